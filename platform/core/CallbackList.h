@@ -30,7 +30,8 @@ public:
         _state->Entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
         std::weak_ptr<State> weak = _state;
         return Subscription([weak, id] {
-            if (auto state = weak.lock()) state->Remove(id);
+            if (auto state = weak.lock())
+                state->Remove(id);
         });
     }
 
@@ -38,7 +39,8 @@ public:
     void Invoke(Args... args) const {
         auto snapshot = _state->Entries;  // a handler may change the list while we walk it
         for (const auto& entry : snapshot) {
-            if (_state->Contains(entry.Id)) (*entry.Fn)(args...);
+            if (_state->Contains(entry.Id))
+                (*entry.Fn)(args...);
         }
     }
 
@@ -59,7 +61,8 @@ private:
         }
         bool Contains(std::uint64_t id) const {
             for (const auto& e : Entries)
-                if (e.Id == id) return true;
+                if (e.Id == id)
+                    return true;
             return false;
         }
     };

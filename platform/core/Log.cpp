@@ -26,9 +26,12 @@ LogState& State() {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -44,7 +47,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         state.File << '[' << LevelName(level) << "] " << line.Text << '\n';
         state.File.flush();
     }
-    for (auto& [id, sink] : state.Sinks) sink(line);
+    for (auto& [id, sink] : state.Sinks)
+        sink(line);
 }
 
 Subscription Log::AddSink(Sink sink) {
@@ -68,8 +72,10 @@ void Log::SetStderr(bool enabled) {
 bool Log::SetFile(const std::string& path) {
     LogState& state = State();
     std::lock_guard lock(state.Mutex);
-    if (state.File.is_open()) state.File.close();
-    if (path.empty()) return true;
+    if (state.File.is_open())
+        state.File.close();
+    if (path.empty())
+        return true;
     state.File.open(path, std::ios::app);
     return state.File.is_open();
 }
@@ -92,21 +98,24 @@ std::vector<LogLine> LogCapture::Lines() const {
 bool LogCapture::Has(LogLevel level, std::string_view text) const {
     std::lock_guard lock(_buffer->Mutex);
     for (const auto& line : _buffer->Lines)
-        if (line.Level == level && line.Text == text) return true;
+        if (line.Level == level && line.Text == text)
+            return true;
     return false;
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {
     std::lock_guard lock(_buffer->Mutex);
     for (const auto& line : _buffer->Lines)
-        if (line.Text.find(fragment) != std::string::npos) return true;
+        if (line.Text.find(fragment) != std::string::npos)
+            return true;
     return false;
 }
 
 std::size_t LogCapture::Count(LogLevel level) const {
     std::lock_guard lock(_buffer->Mutex);
     std::size_t n = 0;
-    for (const auto& line : _buffer->Lines) n += line.Level == level;
+    for (const auto& line : _buffer->Lines)
+        n += line.Level == level;
     return n;
 }
 

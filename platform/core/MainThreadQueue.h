@@ -25,7 +25,8 @@ public:
             std::lock_guard lock(_mutex);
             batch.swap(_pending);
         }
-        for (auto& call : batch) call();
+        for (auto& call : batch)
+            call();
         return batch.size();
     }
 

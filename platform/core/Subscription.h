@@ -11,7 +11,8 @@ class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
     explicit Subscription(std::function<void()> disconnect) : _disconnect(std::move(disconnect)) {}
-    Subscription(Subscription&& other) noexcept : _disconnect(std::exchange(other._disconnect, {})) {}
+    Subscription(Subscription&& other) noexcept
+        : _disconnect(std::exchange(other._disconnect, {})) {}
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -25,7 +26,8 @@ public:
 
     /// Disconnects now; a second call, or a call on an empty subscription, does nothing.
     void Reset() {
-        if (auto disconnect = std::exchange(_disconnect, {})) disconnect();
+        if (auto disconnect = std::exchange(_disconnect, {}))
+            disconnect();
     }
     bool Connected() const { return static_cast<bool>(_disconnect); }
 

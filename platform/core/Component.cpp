@@ -1,0 +1,39 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/routines/RoutineScheduler.h"
+
+namespace Platform {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
+
+Engine& Component::GetEngine() const {
+    return _gameObject->GetEngine();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled)
+        return;
+    _enabled = enabled;
+    if (_gameObject->IsBuilt())
+        GetEngine().Refresh(*_gameObject);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _enableDelivered;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetEngine().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopOwner(*this);
+}
+
+}  // namespace Platform

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace Platform {
+
+class RoutineScheduler;
+class TweenManager;
+
+/// A part of the engine that takes a turn in every frame (input, physics, rendering, network).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// Start of the frame, before queued work and scene changes: input and window events.
+    virtual void BeginFrame(Engine&) {}
+    /// After the components' FixedUpdate of each fixed step: the physics step.
+    virtual void FixedStep(Engine&, float /*seconds*/) {}
+    /// After Update, before routines: network dispatch and the like.
+    virtual void AfterUpdate(Engine&) {}
+    /// After LateUpdate: drawing.
+    virtual void Render(Engine&) {}
+};
+
+/// Settings of an engine, fixed when it is made.
+struct EngineDef {
+    std::uint32_t Seed = 1;
+    /// With a manual clock the engine moves only through Step and RunUntil (tests).
+    bool ManualClock = false;
+    /// Frames per second the real loop aims at when nothing else paces it (headless).
+    int TargetFrameRate = 60;
+};
+
+/// A template's build function: fills the given (unbuilt) root object with components and
+/// children and their editor-set fields.
+using TemplateBuilder = std::function<void(GameObject& root)>;
+
+/// The frame loop and the owner of scenes, time, random numbers and the main-thread queue.
+///
+/// One frame: BeginFrame of the systems; the main-thread queue; the next scene operation; Start
+/// of components not yet started; fixed steps (FixedUpdate, then physics) for the time
+/// accumulated; Update; AfterUpdate of the systems; frame routines; tweens and timers;
+/// LateUpdate; Render of the systems; end-of-frame routines; deferred destroys.
+class Engine {
+public:
+    explicit Engine(EngineDef def = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    SceneManager& Scenes() { return *_scenes; }
+    const Time& GetTime() const { return _time; }
+    void SetTimeScale(float scale) { _time.TimeScale = scale < 0.f ? 0.f : scale; }
+    Random& GetRandom() { return _random; }
+    Application& App() { return _application; }
+    MainThreadQueue& Queue() { return _queue; }
+    RoutineScheduler& Routines() { return *_routines; }
+    TweenManager& Tweens() { return *_tweens; }
+
+    void AddSystem(std::shared_ptr<EngineSystem> system);
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& s : _systems)
+            if (auto* typed = dynamic_cast<T*>(s.get()))
+                return typed;
+        return nullptr;
+    }
+
+    /// Loads the first registered scene; the frame loop shows it from the next frame.
+    void Start();
+    /// Runs one frame with the given frame time (seconds; the manual clock advances by it).
+    void Step(float seconds);
+    /// Steps frames of `step` seconds until the predicate holds or `limit` seconds have passed;
+    /// true when the predicate held.
+    bool RunUntil(const std::function<bool()>& predicate, float limit, float step = 1.f / 60.f);
+    /// Runs frames on the clock until Quit (or `frames` frames when >= 0); the exit code.
+    int Run(int frames = -1);
+
+    /// Builds an object tree from a template in a scene (default: the active scene), under an
+    /// optional parent: built inactive, every component injected from `container` (or the
+    /// scene's) and constructed, then woken.
+    GameObject& Instantiate(const TemplateBuilder& build, std::string name,
+                            Transform* parent = nullptr, DiContainer* container = nullptr,
+                            Scene* scene = nullptr);
+    /// Starts an unbuilt root object for code that fills it by hand; finish with FinishBuild.
+    GameObject& BeginObject(Scene& scene, std::string name,
+                            std::unique_ptr<Transform> transform = nullptr);
+    /// Injects, constructs and wakes an unbuilt tree (see Instantiate).
+    void FinishBuild(GameObject& root, DiContainer* container);
+
+    /// Destroys the object and its children at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    /// Tells every awake component of a focus change (a window minimised, restored).
+    void SetApplicationFocus(bool hasFocus);
+    void SetApplicationPause(bool paused);
+
+    /// Active objects of the loaded scenes (and survivors) with this tag, in scene order.
+    std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    /// The first active object of this name.
+    GameObject* Find(const std::string& name) const;
+    template <typename T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        ForEachActiveObject([&](GameObject& o) {
+            if (!found)
+                found = o.GetComponent<T>();
+        });
+        return found;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        ForEachActiveObject([&](GameObject& o) {
+            for (T* c : o.GetComponents<T>())
+                found.push_back(c);
+        });
+        return found;
+    }
+    void ForEachActiveObject(const std::function<void(GameObject&)>& visit) const;
+
+    /// Number of components currently running their per-frame calls.
+    std::size_t RunningComponentCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class Transform;
+
+    void Frame(double now);
+    void RunStarts();
+    void ForEachRunning(void (Component::*call)());
+    void Refresh(GameObject& object);  // deliver Awake/OnEnable/OnDisable after a change
+    void FinishBuildMany(const std::vector<GameObject*>& roots, DiContainer* container);
+    void InjectTree(GameObject& object, DiContainer* container);
+    void AfterAttach(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void DisableTree(GameObject& object);
+    void NotifyDestroyTree(GameObject& object);
+    void RemoveRunning(Component& component);
+    void FlushDestroys();
+
+    EngineDef _def;
+    std::unique_ptr<Clock> _clock;
+    ManualClock* _manualClock = nullptr;
+    Time _time;
+    double _lastNow = 0.0;
+    double _startNow = 0.0;
+    double _fixedAccumulator = 0.0;
+    bool _started = false;
+    Random _random;
+    Application _application;
+    MainThreadQueue _queue;
+    std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::unique_ptr<TweenManager> _tweens;
+    std::vector<std::shared_ptr<EngineSystem>> _systems;
+
+    std::vector<Component*> _running;  // active and enabled; null holes until compacted
+    std::size_t _runningHoles = 0;
+    int _iterating = 0;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<GameObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+};
+
+}  // namespace Platform

@@ -1,0 +1,176 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace Platform {
+namespace {
+
+Vec2 Rotate(Vec2 v, float degrees) {
+    const float r = degrees * Deg2Rad;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>>& Transform::SiblingsOf(GameObject& object) {
+    return object._parent ? object._parent->_children : object._scene->_roots;
+}
+
+void Transform::MoveToScene(GameObject& object, Scene& scene) {
+    object._scene = &scene;
+    for (const auto& child : object._children)
+        MoveToScene(*child, scene);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    const Vec3 scaled = Vec3::Scale(local, LossyScale());
+    const Vec2 turned = Rotate(scaled.XY(), Rotation());
+    const Vec3 origin = Position();
+    return {origin.x + turned.x, origin.y + turned.y, origin.z + scaled.z};
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    const Vec3 origin = Position();
+    const Vec2 turned = Rotate((world - origin).XY(), -Rotation());
+    const Vec3 scale = LossyScale();
+    auto divide = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.f; };
+    return {divide(turned.x, scale.x), divide(turned.y, scale.y),
+            divide(world.z - origin.z, scale.z)};
+}
+
+Vec3 Transform::Position() const {
+    const Transform* parent = Parent();
+    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(Vec3 position) {
+    const Transform* parent = Parent();
+    _localPosition = parent ? parent->InverseTransformPoint(position) : position;
+}
+
+float Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? parent->Rotation() + _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(float degrees) {
+    const Transform* parent = Parent();
+    _localRotation = parent ? degrees - parent->Rotation() : degrees;
+}
+
+Vec3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? Vec3::Scale(parent->LossyScale(), _localScale) : _localScale;
+}
+
+Vec2 Transform::Up() const {
+    return Rotate({0.f, 1.f}, Rotation());
+}
+
+Vec2 Transform::Right() const {
+    return Rotate({1.f, 0.f}, Rotation());
+}
+
+Transform* Transform::Parent() const {
+    GameObject* parent = GetGameObject().Parent();
+    return parent ? &parent->GetTransform() : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject& self = GetGameObject();
+    GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
+    if (newParent == self.Parent())
+        return;
+    for (GameObject* p = newParent; p; p = p->Parent())
+        BUMPER_ASSERT(p != &self, "Transform::SetParent would make a cycle");
+
+    const Vec3 worldPosition = Position();
+    const float worldRotation = Rotation();
+
+    auto& oldSiblings = SiblingsOf(self);
+    auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(),
+                           [&](const auto& o) { return o.get() == &self; });
+    BUMPER_ASSERT(it != oldSiblings.end(), "object missing from its siblings");
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    oldSiblings.erase(it);
+
+    self._parent = newParent;
+    if (newParent) {
+        if (&newParent->GetScene() != &self.GetScene())
+            MoveToScene(self, newParent->GetScene());
+        newParent->_children.push_back(std::move(owned));
+    } else {
+        self._scene->_roots.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    }
+    if (self.IsBuilt())
+        self.GetEngine().Refresh(self);
+}
+
+int Transform::ChildCount() const {
+    return static_cast<int>(GetGameObject().Children().size());
+}
+
+Transform& Transform::GetChild(int index) const {
+    const auto& children = GetGameObject().Children();
+    BUMPER_ASSERT(index >= 0 && index < static_cast<int>(children.size()),
+                  "child index out of range");
+    return children[index]->GetTransform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& child : GetGameObject().Children()) {
+        if (child->Name() != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return &child->GetTransform();
+        if (Transform* found = child->GetTransform().Find(path.substr(slash + 1)))
+            return found;
+    }
+    return nullptr;
+}
+
+int Transform::SiblingIndex() const {
+    auto& siblings = SiblingsOf(GetGameObject());
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == &GetGameObject())
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& siblings = SiblingsOf(GetGameObject());
+    const int from = SiblingIndex();
+    const int last = static_cast<int>(siblings.size()) - 1;
+    const int to = std::clamp(index, 0, last);
+    if (from == to || from < 0)
+        return;
+    std::unique_ptr<GameObject> owned = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + to, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingsOf(GetGameObject()).size()) - 1);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->Parent())
+        if (t == &ancestor)
+            return true;
+    return false;
+}
+
+}  // namespace Platform
