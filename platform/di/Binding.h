@@ -10,11 +10,12 @@
 namespace Platform {
 
 /// Turns a provider's object (its concrete class, type-erased) into a pointer to one contract.
-using ContractCast = std::shared_ptr<void> (*)(const std::shared_ptr<void>&);
+using ContractCast = std::shared_ptr<void> (*)(std::shared_ptr<void>&&);
 
 template <typename TContract, typename TConcrete>
-std::shared_ptr<void> CastToContract(const std::shared_ptr<void>& concrete) {
-    return std::static_pointer_cast<TContract>(std::static_pointer_cast<TConcrete>(concrete));
+std::shared_ptr<void> CastToContract(std::shared_ptr<void>&& concrete) {
+    TContract* contract = static_cast<TConcrete*>(concrete.get());
+    return std::shared_ptr<void>(std::move(concrete), contract);  // same owner, no copy
 }
 
 /// A type that can be asked for (a class or one of its interfaces) and how to reach it.

@@ -90,12 +90,12 @@ public:
     /// unbound. Shared ownership, except for components, which their objects own.
     template <typename T>
     std::shared_ptr<T> Resolve() {
-        return std::static_pointer_cast<T>(ResolveType(typeid(T), TypeName::Of<T>(), true));
+        return Typed<T>(ResolveType(typeid(T), TypeName::Of<T>(), true));
     }
     /// Like Resolve, but null when T is unbound.
     template <typename T>
     std::shared_ptr<T> TryResolve() {
-        return std::static_pointer_cast<T>(ResolveType(typeid(T), TypeName::Of<T>(), false));
+        return Typed<T>(ResolveType(typeid(T), TypeName::Of<T>(), false));
     }
     /// Injects an object made elsewhere (given by reference or shared_ptr): its Inject, then
     /// its Construct.
@@ -145,6 +145,11 @@ private:
         LifecycleHooks Hooks;
     };
 
+    template <typename T>
+    static std::shared_ptr<T> Typed(std::shared_ptr<void>&& object) {
+        T* typed = static_cast<T*>(object.get());
+        return std::shared_ptr<T>(std::move(object), typed);
+    }
     const Binding* Find(std::type_index type) const;
     std::shared_ptr<void> ResolveType(std::type_index type, const std::string& name, bool required);
     bool UnbindType(std::type_index type);
