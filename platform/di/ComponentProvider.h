@@ -14,7 +14,8 @@ namespace Platform {
 /// One component T on a new object of its own, named after the class, made at the first Get:
 /// in the container's scene, or for a container without a scene (the root) among the objects
 /// that survive scene loads. The object owns the component; the pointer handed out does not,
-/// so a destroyed component is reported instead of handed out.
+/// so a destroyed component is reported instead of handed out. Made while its scene is still
+/// being built, it is injected and woken with the rest of that scene.
 template <typename T>
 class ComponentProvider final : public Provider {
 public:

@@ -35,6 +35,7 @@ class ConcreteBinder;
 ///
 /// Always held in a std::shared_ptr (CreateRoot, CreateChild). What it makes must not hold a
 /// shared_ptr to it: keep the DiContainer& given to Inject as a plain pointer, or a Live<T>.
+/// Main thread only.
 class DiContainer : public std::enable_shared_from_this<DiContainer> {
     struct Private {};
 
@@ -50,8 +51,11 @@ public:
     /// objects go there). Every child installer of this container and its parents runs on it.
     std::shared_ptr<DiContainer> CreateChild(Scene* scene = nullptr);
 
+    /// The parent container; null for the root.
     DiContainer* Parent() const { return _parent.get(); }
+    /// The root of this container's family (itself for the root).
     DiContainer& Root();
+    /// The engine given to the root; null when there is none.
     Engine* GetEngine() const { return _engine; }
     /// The scene of a scene container; null for the root.
     Scene* GetScene() const { return _scene; }
@@ -132,6 +136,7 @@ public:
     void Initialize();
     /// Calls Dispose on them in reverse order; once. The destructor does it if nobody did.
     void Dispose();
+    /// Whether Build has run.
     bool IsBuilt() const { return _built; }
 
     // Used by the binders.

@@ -34,6 +34,7 @@ public:
     SignalBus(const SignalBus&) = delete;
     SignalBus& operator=(const SignalBus&) = delete;
 
+    /// The bus of the parent container; null for the root's.
     SignalBus* Parent() const { return _parent.get(); }
 
     /// Declares a signal class on this bus, before anything fires or subscribes to it. Chain
