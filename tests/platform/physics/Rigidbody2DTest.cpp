@@ -167,6 +167,10 @@ TEST_F(Rigidbody2DTest, ColliderJoinsABodyAddedLaterAndTurnsStaticWhenItGoes) {
     Steps(1);
     EXPECT_EQ(box.AttachedRigidbody(), nullptr);
     EXPECT_EQ(world.BodyCount(), 1);
+
+    Engine.Destroy(o);
+    Steps(1);
+    EXPECT_EQ(world.BodyCount(), 0);
 }
 
 }  // namespace
