@@ -87,7 +87,8 @@ public:
     explicit operator bool() const { return Ok(); }
     T& Value() & { return std::get<T>(_state); }
     const T& Value() const& { return std::get<T>(_state); }
-    T&& Value() && { return std::get<T>(std::move(_state)); }
+    // By value, so `for (auto& x : Call().Value())` does not outlive the temporary.
+    T Value() && { return std::get<T>(std::move(_state)); }
     const ErrorReport& Error() const { return std::get<ErrorReport>(_state); }
 
 private:
