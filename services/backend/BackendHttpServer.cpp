@@ -1,6 +1,7 @@
 #include "services/backend/BackendHttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "protocol/backend/Messages.h"
 #include "services/backend/BackendService.h"
@@ -61,6 +62,13 @@ BackendHttpServer::BackendHttpServer(BackendService& service, BackendHttpServerO
     _server->set_keep_alive_timeout(_options.KeepAliveTimeoutSeconds);
     _server->set_read_timeout(_options.ReadTimeoutSeconds);
     _server->set_payload_max_length(_options.MaxBodyBytes);
+    // The library listens with a backlog of 5, which drops connections when many clients connect
+    // at once; keep the listening socket so Bind can raise it.
+    _server->set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        _listenSocket = sock;
+    });
     Routes();
 }
 
@@ -137,6 +145,8 @@ P::Outcome<int> BackendHttpServer::Bind(const std::string& host, int port) {
                                 "cannot bind " + host + ":" + std::to_string(port));
         _port = port;
     }
+    if (_listenSocket >= 0)
+        ::listen(_listenSocket, SOMAXCONN);
     return _port;
 }
 

@@ -20,7 +20,8 @@ struct BackendHttpServerOptions {
     std::size_t WorkerThreads = 128;         // a keep-alive connection holds one worker while open
     std::size_t MaxBodyBytes = 1024 * 1024;  // larger bodies answer BodyTooLarge (413)
     std::size_t KeepAliveMaxCount = 100000;  // requests per connection before it is closed
-    int KeepAliveTimeoutSeconds = 30;        // idle time before a kept connection is closed
+    int KeepAliveTimeoutSeconds = 5;  // idle time before a kept connection is closed; Stop waits
+                                      // at most this long for idle connections
     int ReadTimeoutSeconds = 10;
     /// More exposition text for /metrics (e.g. the store's commit counters).
     std::function<std::string()> ExtraMetrics;
@@ -55,6 +56,7 @@ private:
     BackendMetrics _metrics;
     std::thread _thread;
     int _port = 0;
+    int _listenSocket = -1;
 };
 
 }  // namespace Services::Backend
