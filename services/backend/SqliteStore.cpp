@@ -66,7 +66,10 @@ Outcome<std::unique_ptr<SqliteStore>> SqliteStore::Open(const SqliteStoreOptions
     try {
         auto writer = std::make_unique<SqliteConnection>(options.Path, true);
         SchemaMigrations::Migrate(*writer, NowSeconds());
-        return std::unique_ptr<SqliteStore>(new SqliteStore(options, std::move(writer)));
+        auto checkpointer = std::make_unique<WalCheckpointer>(options.Path);
+        checkpointer->Attach(*writer);
+        return std::unique_ptr<SqliteStore>(
+            new SqliteStore(options, std::move(writer), std::move(checkpointer)));
     } catch (const std::exception& e) {
         return MakeError(ErrorCode::Internal,
                          "cannot open store " + options.Path + ": " + e.what());
@@ -74,9 +77,11 @@ Outcome<std::unique_ptr<SqliteStore>> SqliteStore::Open(const SqliteStoreOptions
 }
 
 SqliteStore::SqliteStore(const SqliteStoreOptions& options,
-                         std::unique_ptr<SqliteConnection> writer)
+                         std::unique_ptr<SqliteConnection> writer,
+                         std::unique_ptr<WalCheckpointer> checkpointer)
     : _options(options),
       _readers(options.Path, options.Readers),
+      _checkpointer(std::move(checkpointer)),
       _writer(std::make_unique<GroupCommitWriter>(std::move(writer), options.MaxBatch)) {}
 
 SqliteStore::~SqliteStore() = default;

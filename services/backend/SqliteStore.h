@@ -7,6 +7,7 @@
 #include "services/backend/GroupCommitWriter.h"
 #include "services/backend/SqliteReaderPool.h"
 #include "services/backend/Store.h"
+#include "services/backend/WalCheckpointer.h"
 
 namespace Services::Backend {
 
@@ -71,7 +72,8 @@ public:
     Outcome<std::optional<PlayerRecord>> FindPlayerById(std::int64_t playerId) override;
 
 private:
-    SqliteStore(const SqliteStoreOptions& options, std::unique_ptr<SqliteConnection> writer);
+    SqliteStore(const SqliteStoreOptions& options, std::unique_ptr<SqliteConnection> writer,
+                std::unique_ptr<WalCheckpointer> checkpointer);
 
     template <typename T>
     Outcome<T> Read(const std::function<Outcome<T>(SqliteConnection&)>& read);
@@ -84,6 +86,7 @@ private:
 
     SqliteStoreOptions _options;
     SqliteReaderPool _readers;
+    std::unique_ptr<WalCheckpointer> _checkpointer;  // outlives the writer, which it hooks
     std::unique_ptr<GroupCommitWriter> _writer;
 };
 
