@@ -93,7 +93,8 @@ Outcome<T> SqliteStore::Read(const std::function<Outcome<T>(SqliteConnection&)>&
         return read(*lease);
     } catch (const std::exception& e) {
         ServerLog::Error(std::string("SqliteStore: read failed: ") + e.what());
-        return MakeError(ErrorCode::Internal, std::string("storage failure: ") + e.what());
+        // The cause goes to the server's log only; clients learn that nothing happened.
+        return MakeError(ErrorCode::Internal, "storage failure, nothing was changed");
     }
 }
 
@@ -107,7 +108,7 @@ Outcome<T> SqliteStore::Write(Durability durability,
     });
     if (!status.Committed || !result) {
         ServerLog::Error("SqliteStore: write failed: " + status.Error);
-        return MakeError(ErrorCode::Internal, status.Error);
+        return MakeError(ErrorCode::Internal, "storage failure, nothing was changed");
     }
     return std::move(*result);
 }
