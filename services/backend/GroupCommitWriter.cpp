@@ -47,6 +47,11 @@ GroupCommitWriter::Stats GroupCommitWriter::GetStats() const {
     return Stats{_transactions.load(), _works.load(), _fullSyncs.load()};
 }
 
+std::size_t GroupCommitWriter::Queued() const {
+    std::lock_guard lock(_mutex);
+    return _queue.size();
+}
+
 void GroupCommitWriter::Loop() {
     std::vector<std::shared_ptr<Job>> batch;
     for (;;) {

@@ -49,6 +49,8 @@ public:
     Status Run(Durability durability, Work work);
 
     Stats GetStats() const;
+    /// Works waiting for the next transaction.
+    std::size_t Queued() const;
 
 private:
     struct Job;

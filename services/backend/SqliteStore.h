@@ -29,6 +29,8 @@ public:
     ~SqliteStore() override;
 
     GroupCommitWriter::Stats WriterStats() const { return _writer->GetStats(); }
+    /// Writes waiting for the writer's next transaction.
+    std::size_t WritesQueued() const { return _writer->Queued(); }
 
     Outcome<std::optional<TitleRecord>> FindTitle(const std::string& titleId) override;
     Outcome<std::vector<TitleRecord>> ListTitles() override;
