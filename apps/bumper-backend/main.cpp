@@ -49,7 +49,11 @@ std::string StoreMetrics(const SqliteStore& store) {
            "\n# HELP bumper_backend_store_full_syncs_total Commits with synchronous=FULL.\n"
            "# TYPE bumper_backend_store_full_syncs_total counter\n"
            "bumper_backend_store_full_syncs_total " +
-           std::to_string(stats.FullSyncs) + "\n";
+           std::to_string(stats.FullSyncs) +
+           "\n# HELP bumper_backend_store_queued_writes Writes waiting for the next transaction.\n"
+           "# TYPE bumper_backend_store_queued_writes gauge\n"
+           "bumper_backend_store_queued_writes " +
+           std::to_string(store.WritesQueued()) + "\n";
 }
 
 }  // namespace
