@@ -21,6 +21,25 @@ std::string ObjectReader::Expected(std::string_view what, const JsonNode& node) 
     return text;
 }
 
+std::string ObjectReader::Printable(std::string_view text) {
+    constexpr std::size_t Limit = 160;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < Limit; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (text.size() > Limit)
+        out += "...";
+    return out;
+}
+
 void ObjectReader::ExpectObject(const JsonNode& node) const {
     if (node.Type != JsonNode::Kind::Object)
         Fail(Expected("an object", node));
@@ -41,7 +60,7 @@ void ObjectReader::CheckTag(const JsonNode& node, const std::string& dottedName)
         return;
     auto name = TypeTag::ClassName(*tag);
     if (!name || *name != dottedName) {
-        Fail("type tag '" + *tag + "' does not name " + dottedName);
+        Fail("type tag '" + Printable(*tag) + "' does not name " + dottedName);
     }
 }
 

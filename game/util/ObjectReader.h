@@ -201,7 +201,7 @@ private:
             const JsonNode::Member& member = node.Members[i];
             if (i == 0 && member.Name == "_type")
                 continue;  // names the map's own class
-            Scope scope(*this, member.Name);
+            Scope scope(*this, Printable(member.Name));
             V value{};
             Read(member.Value, value);
             auto it = map.begin();
@@ -225,7 +225,7 @@ private:
             if (auto name = TypeTag::ClassName(*tag))
                 object = B::CreateForClass(*name);
             if (!object)
-                Fail("unknown type tag '" + *tag + "'");
+                Fail("unknown type tag '" + Printable(*tag) + "'");
         } else {
             object = B::CreateBare();
         }
@@ -241,6 +241,8 @@ private:
     std::int64_t ReadWhole(const JsonNode& node, std::int64_t min, std::int64_t max) const;
     std::optional<std::string> ReadText(const JsonNode& node) const;
     static std::string Expected(std::string_view what, const JsonNode& node);
+    // Document text as it goes into a message: control characters escaped, at most 160 bytes.
+    static std::string Printable(std::string_view text);
 
     std::vector<std::string> _path;
 };

@@ -113,6 +113,17 @@ TEST(DataHolder, UnknownOrWrongTagFailsTheWholeReadNamingIt) {
     }
 }
 
+TEST(DataHolder, DocumentTextInAnErrorIsEscapedAndShortened) {
+    auto parsed = SerializeHelper::Parse<DataHolder>(
+        Holder(R"({"_type":"Forged\nERROR: line)" + std::string(400, 'x') + R"(, BumperRally"})"));
+    ASSERT_FALSE(parsed.Ok());
+    EXPECT_NE(parsed.ErrorText().find("unknown type tag 'Forged\\x0aERROR: linexxx"),
+              std::string::npos)
+        << parsed.ErrorText();
+    EXPECT_EQ(parsed.ErrorText().find('\n'), std::string::npos);
+    EXPECT_LT(parsed.ErrorText().size(), 220u);
+}
+
 TEST(DataHolder, EveryRecordClassRoundTripsInDeclarationOrder) {
     DataHolder holder;
     auto level = std::make_shared<LevelConfig>();
