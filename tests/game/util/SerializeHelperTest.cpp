@@ -9,6 +9,7 @@
 
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/util/TeamEnum.h"
 
 using CoreEngine::Scripts::Configs::DataHolder;
 using CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate;
@@ -18,6 +19,16 @@ namespace {
 
 const std::string StateTag =
     R"("_type":"CoreEngine.Scripts.Modules.BasePlayerGamestate.PlayerGamestate, BumperRally")";
+
+// The team wrapper is in no saved document yet; this holder gives it one.
+struct TeamHolder {
+    static constexpr std::string_view TypeName = "Tests.TeamHolder";
+    CoreEngine::Scripts::Utils::NotifiableValue<CoreEngine::Scripts::GameTeam::TeamEnum> Team;
+    template <typename Self, typename Visit>
+    static void Reflect(Self& self, Visit&& visit) {
+        visit("Team", self.Team);
+    }
+};
 
 std::string ParseError(const std::string& text) {
     auto parsed = SerializeHelper::Parse<PlayerGamestate>(text);
@@ -159,4 +170,23 @@ TEST(SerializeHelper, ParsesEachDocumentKindFromTheSameReader) {
     EXPECT_TRUE(holder.Value()->_list.empty());
     EXPECT_EQ(SerializeHelper::ToString(*holder.Value()),
               R"({"_type":"CoreEngine.Scripts.Configs.DataHolder, BumperRally","_list":[]})");
+}
+
+TEST(SerializeHelper, TeamWrapperIsTaggedWithTheEnumAndRefusesNumbersThatNameNoTeam) {
+    using CoreEngine::Scripts::GameTeam::TeamEnum;
+    TeamHolder holder;
+    holder.Team.SetValue(TeamEnum::Blue);
+    const std::string text = SerializeHelper::ToString(holder);
+    EXPECT_EQ(
+        text,
+        R"({"_type":"Tests.TeamHolder, BumperRally","Team":{"_type":"CoreEngine.Scripts.Utils.)"
+        R"(NotifiableValue<CoreEngine.Scripts.GameTeam.TeamEnum>, BumperRally","Value":2}})");
+    auto parsed = SerializeHelper::Parse<TeamHolder>(text);
+    ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
+    EXPECT_EQ(parsed.Value()->Team.Value(), TeamEnum::Blue);
+
+    auto bad = SerializeHelper::Parse<TeamHolder>(R"({"Team":{"Value":7}})");
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_EQ(bad.ErrorText(),
+              "$.Team.Value: 7 is no member of CoreEngine.Scripts.GameTeam.TeamEnum");
 }
