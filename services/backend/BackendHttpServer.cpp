@@ -1,5 +1,8 @@
 #include "services/backend/BackendHttpServer.h"
 
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 #include <sys/socket.h>
 
@@ -151,7 +154,14 @@ P::Outcome<int> BackendHttpServer::Bind(const std::string& host, int port) {
 }
 
 void BackendHttpServer::Start() {
-    _thread = std::thread([this] { _server->listen_after_bind(); });
+    _loopEnded = false;
+    _thread = std::thread([this] {
+        _server->listen_after_bind();
+        _loopEnded = true;
+    });
+    // A stop that comes before the loop runs would be lost and Stop would wait for ever.
+    while (!_server->is_running() && !_loopEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void BackendHttpServer::Serve() {

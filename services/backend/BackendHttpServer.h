@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ private:
     BackendHttpServerOptions _options;
     std::unique_ptr<httplib::Server> _server;
     BackendMetrics _metrics;
+    std::atomic<bool> _loopEnded{false};
     std::thread _thread;
     int _port = 0;
     int _listenSocket = -1;
