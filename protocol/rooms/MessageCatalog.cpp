@@ -30,7 +30,7 @@ constexpr FieldSpec Payload{"Payload", K::Value};
 
 constexpr FieldSpec HelloFields[] = {
     {"ProtocolVersion", K::Int, 0, Int32Max}, {"GameVersion", K::String, 1, 64}, NickName};
-constexpr FieldSpec JoinOrCreateFields[] = {RoomName, MaxPlayers, {"IsOpen", K::Bool}};
+constexpr FieldSpec JoinOrCreateFields[] = {RoomName, MaxPlayers, {"IsOpen", K::Bool}, NickName};
 constexpr FieldSpec JoinRedirectFields[] = {
     {"Host", K::String, 0, 255}, {"Port", K::Int, 1, 65535}, Ticket};
 constexpr FieldSpec JoinFailedFields[] = {{"Code", K::Int, Int32Min, Int32Max},

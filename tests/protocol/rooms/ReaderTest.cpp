@@ -69,12 +69,11 @@ struct BadCase {
 
 std::vector<BadCase> BadCases() {
     std::vector<BadCase> cases;
-    auto hello = [](std::int64_t version, std::string game, std::string nick) {
+    auto hello = [](std::int64_t version, std::string game) {
         return Raw(MessageId::Hello, [=](Packer& p) {
-            p.pack_array(3);
+            p.pack_array(2);
             p.pack_int64(version);
             PackString(p, game);
-            PackString(p, nick);
         });
     };
     cases.push_back({"empty", {}});
@@ -83,7 +82,7 @@ std::vector<BadCase> BadCases() {
     cases.push_back({"truncated body", {static_cast<std::uint8_t>(MessageId::Hello), 0x93, 0x01}});
     cases.push_back({"garbage body", {static_cast<std::uint8_t>(MessageId::Hello), 0xc1, 0xc1}});
     cases.push_back({"trailing bytes", [&] {
-                         auto p = hello(1, "v1", "n");
+                         auto p = hello(1, "v1");
                          p.push_back(0);
                          return p;
                      }()});
@@ -92,18 +91,17 @@ std::vector<BadCase> BadCases() {
                          p.pack_array(1);
                          p.pack_int(1);
                      })});
-    cases.push_back({"int out of range", hello(-1, "v1", "n")});
-    cases.push_back({"string too long", hello(1, std::string(65, 'v'), "n")});
-    cases.push_back({"string too short", hello(1, "", "n")});
+    cases.push_back({"int out of range", hello(-1, "v1")});
+    cases.push_back({"string too long", hello(1, std::string(65, 'v'))});
+    cases.push_back({"string too short", hello(1, "")});
     cases.push_back({"wrong kind", Raw(MessageId::Hello, [](Packer& p) {
-                         p.pack_array(3);
+                         p.pack_array(2);
                          PackString(p, "1");
                          PackString(p, "v");
-                         PackString(p, "n");
                      })});
-    cases.push_back({"from the wrong side", hello(1, "v1", "n"), Sender::Server});
+    cases.push_back({"from the wrong side", hello(1, "v1"), Sender::Server});
     cases.push_back(
-        {"on the wrong channel", hello(1, "v1", "n"), Sender::Client, Channel::Unreliable});
+        {"on the wrong channel", hello(1, "v1"), Sender::Client, Channel::Unreliable});
     auto event = [](const std::function<void(Packer&)>& payload) {
         return Raw(MessageId::RaiseEvent, [=](Packer& p) {
             p.pack_array(3);
@@ -178,7 +176,7 @@ TEST(Reader, RefusesEveryMalformedMessageAndStaysRefused) {
 
 TEST(Reader, ReadingAcrossFieldsSetsTheStickyFlag) {
     Writer writer(MessageId::Hello);
-    writer.Int(ProtocolVersion).String("v1").String("nick");
+    writer.Int(ProtocolVersion).String("v1");
     Reader reader(writer.Bytes(), Sender::Client, Channel::Reliable);
     ASSERT_TRUE(reader.Ok());
     EXPECT_EQ(reader.String(), "");  // field 0 is an Int
@@ -189,10 +187,13 @@ TEST(Reader, ReadingAcrossFieldsSetsTheStickyFlag) {
 
 TEST(Reader, AcceptsTheEdgesOfEachRange) {
     Writer low(MessageId::Hello);
-    low.Int(0).String("v").String("");
+    low.Int(0).String("v");
     EXPECT_TRUE(Reader(low.Bytes(), Sender::Client, Channel::Reliable).Ok());
     Writer high(MessageId::Hello);
-    high.Int(INT32_MAX).String(std::string(64, 'v')).String(std::string(64, 'n'));
+    high.Int(INT32_MAX).String(std::string(64, 'v'));
+    Writer join(MessageId::JoinOrCreate);
+    join.String(std::string(128, 'r')).Int(255).Bool(true).String(std::string(64, 'n'));
+    EXPECT_TRUE(Reader(join.Bytes(), Sender::Client, Channel::Reliable).Ok());
     EXPECT_TRUE(Reader(high.Bytes(), Sender::Client, Channel::Reliable).Ok());
     Writer view(MessageId::DestroyObject);
     view.Int(std::int64_t{MaxActorNumber + 1} * ViewIdsPerActor - 1);
