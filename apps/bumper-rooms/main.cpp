@@ -1,7 +1,7 @@
 // The real-time room server: a matchmaking endpoint and its game-server workers.
-#include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <signal.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
@@ -22,7 +22,8 @@ int DefaultWorkers() {
 std::optional<Protocol::Rooms::Endpoint> ParseOrComplain(const std::string& flag,
                                                          const std::string& text) {
     auto endpoint = Protocol::Rooms::Endpoint::Parse(text);
-    if (!endpoint) std::cerr << "bumper-rooms: " << flag << " wants HOST:PORT, got '" << text << "'\n";
+    if (!endpoint)
+        std::cerr << "bumper-rooms: " << flag << " wants HOST:PORT, got '" << text << "'\n";
     return endpoint;
 }
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     const auto endpoint = ParseOrComplain("--listen", listen);
-    if (!endpoint) return 2;
+    if (!endpoint)
+        return 2;
     config.ListenHost = endpoint->Host;
     config.ListenPort = endpoint->Port;
     config.PublicHost = publicHost;
@@ -78,13 +80,15 @@ int main(int argc, char** argv) {
     std::thread httpThread;
     if (!metrics.empty()) {
         const auto where = ParseOrComplain("--metrics", metrics);
-        if (!where) return 2;
+        if (!where)
+            return 2;
         http = std::make_unique<httplib::Server>();
         http->Get("/metrics", [&server](const httplib::Request&, httplib::Response& response) {
             response.set_content(server.Counters().ToText(), "text/plain; version=0.0.4");
         });
-        const int port = where->Port == 0 ? http->bind_to_any_port(where->Host)
-                                           : (http->bind_to_port(where->Host, where->Port) ? where->Port : -1);
+        const int port = where->Port == 0
+                             ? http->bind_to_any_port(where->Host)
+                             : (http->bind_to_port(where->Host, where->Port) ? where->Port : -1);
         if (port < 0) {
             std::cerr << "bumper-rooms: cannot bind metrics on " << metrics << "\n";
             return 1;
@@ -95,13 +99,15 @@ int main(int argc, char** argv) {
 
     std::cout << "listening on " << server.Address().ToString() << std::endl;
     std::string workers;
-    for (const auto& worker : server.WorkerAddresses()) workers += " " + worker.ToString();
-    Platform::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" + workers +
-                        ", at most " + std::to_string(config.MaxCcu) + " users");
+    for (const auto& worker : server.WorkerAddresses())
+        workers += " " + worker.ToString();
+    Platform::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" +
+                        workers + ", at most " + std::to_string(config.MaxCcu) + " users");
 
     for (;;) {
         int received = 0;
-        if (sigwait(&signals, &received) != 0) continue;
+        if (sigwait(&signals, &received) != 0)
+            continue;
         if (received == SIGUSR1) {
             std::cout << server.Counters().ToText() << std::flush;
             continue;

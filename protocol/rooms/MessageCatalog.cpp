@@ -28,8 +28,8 @@ constexpr FieldSpec Path{"Path", K::String, 1, 128};
 constexpr FieldSpec Code{"Code", K::Int, 0, 255};
 constexpr FieldSpec Payload{"Payload", K::Value};
 
-constexpr FieldSpec HelloFields[] = {
-    {"ProtocolVersion", K::Int, 0, Int32Max}, {"GameVersion", K::String, 1, 64}, NickName};
+constexpr FieldSpec HelloFields[] = {{"ProtocolVersion", K::Int, 0, Int32Max},
+                                     {"GameVersion", K::String, 1, 64}};
 constexpr FieldSpec JoinOrCreateFields[] = {RoomName, MaxPlayers, {"IsOpen", K::Bool}, NickName};
 constexpr FieldSpec JoinRedirectFields[] = {
     {"Host", K::String, 0, 255}, {"Port", K::Int, 1, 65535}, Ticket};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -78,6 +79,9 @@ struct MessageSpec {
     bool Unreliable;  // may travel on the unreliable channel
     std::span<const FieldSpec> Fields;
 };
+
+/// Largest message a server accepts by default; clients refuse to send larger ones.
+inline constexpr std::size_t DefaultMaxMessageBytes = 4096;
 
 /// Limits of one Value field: nesting depth, nodes in total, bytes of one string.
 inline constexpr int MaxValueDepth = 8;

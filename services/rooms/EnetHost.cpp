@@ -19,9 +19,8 @@ Platform::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint1
                enet_address_set_host(&address, host.c_str()) != 0) {
         return Platform::Error{"cannot resolve listen host '" + host + "'"};
     }
-    ENetHost* created = enet_host_create(&address, peers,
-                                         static_cast<std::size_t>(Protocol::Rooms::Channel::Count),
-                                         0, 0);
+    ENetHost* created = enet_host_create(
+        &address, peers, static_cast<std::size_t>(Protocol::Rooms::Channel::Count), 0, 0);
     if (!created) {
         return Platform::Error{"cannot bind UDP " + host + ":" + std::to_string(port)};
     }

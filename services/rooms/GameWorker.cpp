@@ -15,8 +15,8 @@ using namespace Protocol::Rooms;
 
 namespace {
 
-constexpr int ServiceWaitMs = 1;       // wait for traffic; short, so seat requests go out fast
-constexpr int EventsPerTurn = 4096;    // then look at the mailbox again
+constexpr int ServiceWaitMs = 1;     // wait for traffic; short, so seat requests go out fast
+constexpr int EventsPerTurn = 4096;  // then look at the mailbox again
 constexpr auto HousekeepingEvery = std::chrono::milliseconds(100);
 constexpr int FaultsLoggedPerPeer = 3;
 
@@ -38,14 +38,17 @@ GameWorker::GameWorker(int index, const RoomServerConfig& config, ServerCounters
                        UserLimit& users)
     : _index(index), _config(config), _counters(counters), _users(users) {}
 
-GameWorker::~GameWorker() { Stop(); }
+GameWorker::~GameWorker() {
+    Stop();
+}
 
 Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
     const std::size_t peers =
         std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(_config.MaxCcu) + 64);
     auto created =
         EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
-    if (!created) return Platform::Error{created.ErrorText()};
+    if (!created)
+        return Platform::Error{created.ErrorText()};
     _host = created.Value();
     return {};
 }
@@ -58,7 +61,8 @@ void GameWorker::Start(AnswerSink answers) {
 
 void GameWorker::Stop() {
     _stop = true;
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable())
+        _thread.join();
     if (_host) {
         enet_host_destroy(_host);
         _host = nullptr;
@@ -87,7 +91,8 @@ void GameWorker::Run() {
             result = enet_host_service(_host, &event, 0);
         }
         const auto now = Clock::now();
-        if (now - _lastHousekeeping >= HousekeepingEvery) Housekeeping(now);
+        if (now - _lastHousekeeping >= HousekeepingEvery)
+            Housekeeping(now);
     }
     ShutdownPeers();
 }
@@ -110,11 +115,12 @@ void GameWorker::HandleRequests() {
             answer.Granted = true;
             answer.Ticket = NewTicket();
             _users.Acquire();  // the seat counts as a user until it is taken or expires
-            _reservations.emplace(answer.Ticket,
-                                  Reservation{key, std::move(request.NickName),
-                                              Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                                 std::chrono::duration<double>(
-                                                                     _config.Limits.TicketSeconds))});
+            _reservations.emplace(
+                answer.Ticket,
+                Reservation{key, std::move(request.NickName),
+                            Clock::now() +
+                                std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(_config.Limits.TicketSeconds))});
         } else {
             _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
             DropRoomIfEmpty(key);
@@ -140,7 +146,8 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
     _counters.MessagesIn.fetch_add(1, std::memory_order_relaxed);
     _counters.BytesIn.fetch_add(packet->dataLength, std::memory_order_relaxed);
     auto* peer = static_cast<Peer*>(enet->data);
-    if (!peer || peer->Closing) return;
+    if (!peer || peer->Closing)
+        return;
     if (packet->dataLength > _config.Limits.MaxMessageBytes) {
         _counters.Oversized.fetch_add(1, std::memory_order_relaxed);
         Fault(*peer, "message of " + std::to_string(packet->dataLength) + " bytes dropped");
@@ -211,7 +218,8 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
         return;
     }
     const auto found = _reservations.find(ticket);
-    const auto room = found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
+    const auto room =
+        found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
     if (room == _rooms.end()) {
         Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
                                " presented an unknown ticket");
@@ -226,15 +234,18 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
 
 void GameWorker::HandleDisconnect(ENetPeer* enet, enet_uint32 data) {
     const auto it = _peers.find(enet);
-    if (it == _peers.end()) return;
+    if (it == _peers.end())
+        return;
     Peer& peer = *it->second;
-    if (data == 0 && !peer.Closing) _counters.Timeouts.fetch_add(1, std::memory_order_relaxed);
+    if (data == 0 && !peer.Closing)
+        _counters.Timeouts.fetch_add(1, std::memory_order_relaxed);
     if (peer.InRoom) {
         const std::string key = RoomKey(peer.InRoom->GameVersion(), peer.InRoom->Name());
         peer.InRoom->Leave(peer.Actor);
         DropRoomIfEmpty(key);
     }
-    if (peer.HoldsSlot) _users.Release();
+    if (peer.HoldsSlot)
+        _users.Release();
     enet->data = nullptr;
     _peers.erase(it);
 }
@@ -247,7 +258,8 @@ void GameWorker::Housekeeping(Clock::time_point now) {
             continue;
         }
         const std::string key = it->second.RoomKey;
-        if (auto room = _rooms.find(key); room != _rooms.end()) room->second->CancelReservation();
+        if (auto room = _rooms.find(key); room != _rooms.end())
+            room->second->CancelReservation();
         it = _reservations.erase(it);
         _users.Release();
         _counters.TicketsExpired.fetch_add(1, std::memory_order_relaxed);
@@ -289,16 +301,20 @@ void GameWorker::ShutdownPeers() {
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
     ENetEvent event;
     while (!_peers.empty() && Clock::now() < deadline) {
-        if (enet_host_service(_host, &event, 10) <= 0) continue;
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) HandleDisconnect(event.peer, event.data);
+        if (enet_host_service(_host, &event, 10) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            HandleDisconnect(event.peer, event.data);
     }
     while (!_peers.empty()) {
         ENetPeer* enet = _peers.begin()->first;
         HandleDisconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
         enet_peer_reset(enet);
     }
-    for (std::size_t i = 0; i < _reservations.size(); ++i) _users.Release();
+    for (std::size_t i = 0; i < _reservations.size(); ++i)
+        _users.Release();
     _reservations.clear();
     _counters.Rooms.fetch_sub(static_cast<std::int64_t>(_rooms.size()), std::memory_order_relaxed);
     _rooms.clear();

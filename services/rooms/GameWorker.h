@@ -91,7 +91,7 @@ private:
     Mailbox<SeatRequest> _requests;
     std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
     std::unordered_map<std::string, std::unique_ptr<Room>> _rooms;  // by RoomKey
-    std::unordered_map<std::string, Reservation> _reservations;      // by ticket
+    std::unordered_map<std::string, Reservation> _reservations;     // by ticket
     Clock::time_point _lastHousekeeping;
 };
 

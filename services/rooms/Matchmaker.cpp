@@ -22,7 +22,9 @@ Matchmaker::Matchmaker(const RoomServerConfig& config, ServerCounters& counters,
                        std::vector<GameWorker*> workers)
     : _config(config), _counters(counters), _users(users), _workers(std::move(workers)) {}
 
-Matchmaker::~Matchmaker() { Stop(); }
+Matchmaker::~Matchmaker() {
+    Stop();
+}
 
 std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view roomName,
                                   std::size_t workerCount) {
@@ -31,9 +33,11 @@ std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view
         hash ^= byte;
         hash *= 1099511628211ull;
     };
-    for (char c : gameVersion) mix(static_cast<unsigned char>(c));
+    for (char c : gameVersion)
+        mix(static_cast<unsigned char>(c));
     mix(0);
-    for (char c : roomName) mix(static_cast<unsigned char>(c));
+    for (char c : roomName)
+        mix(static_cast<unsigned char>(c));
     return workerCount == 0 ? 0 : static_cast<std::size_t>(hash % workerCount);
 }
 
@@ -41,8 +45,10 @@ Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t p
     // Room for users beyond the limit, so they can be told why they are refused.
     const std::size_t peers =
         std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(_config.MaxCcu) + 64);
-    auto created = EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
-    if (!created) return Platform::Error{created.ErrorText()};
+    auto created =
+        EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
+    if (!created)
+        return Platform::Error{created.ErrorText()};
     _host = created.Value();
     return {};
 }
@@ -54,7 +60,8 @@ void Matchmaker::Start() {
 
 void Matchmaker::Stop() {
     _stop = true;
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable())
+        _thread.join();
     if (_host) {
         enet_host_destroy(_host);
         _host = nullptr;
@@ -83,16 +90,20 @@ void Matchmaker::Run() {
             result = enet_host_service(_host, &event, 0);
         }
         const auto now = Clock::now();
-        if (now - _lastHousekeeping >= HousekeepingEvery) Housekeeping(now);
+        if (now - _lastHousekeeping >= HousekeepingEvery)
+            Housekeeping(now);
     }
     for (auto& [enet, peer] : _peers) {
         enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
     while (!_peers.empty() && Clock::now() < deadline) {
-        if (enet_host_service(_host, &event, 10) <= 0) continue;
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) HandleDisconnect(event.peer);
+        if (enet_host_service(_host, &event, 10) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            HandleDisconnect(event.peer);
     }
     while (!_peers.empty()) {
         ENetPeer* enet = _peers.begin()->first;
@@ -104,7 +115,8 @@ void Matchmaker::Run() {
 void Matchmaker::HandleAnswers() {
     for (SeatAnswer& answer : _answers.TakeAll()) {
         const auto pending = _pending.find(answer.RequestId);
-        if (pending == _pending.end()) continue;  // the asker left; its ticket will expire
+        if (pending == _pending.end())
+            continue;  // the asker left; its ticket will expire
         Peer& peer = *_peers.at(pending->second.Asker);
         const GameWorker& worker = *_workers[pending->second.Worker];
         _pending.erase(pending);
@@ -125,7 +137,8 @@ void Matchmaker::HandleAnswers() {
 void Matchmaker::HandleConnect(ENetPeer* enet) {
     const auto now = Clock::now();
     auto peer = std::make_unique<Peer>(
-        enet, now, TokenBucket(_config.Limits.ReliableBurst, _config.Limits.ReliablePerSecond, now));
+        enet, now,
+        TokenBucket(_config.Limits.ReliableBurst, _config.Limits.ReliablePerSecond, now));
     enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
                       _config.Limits.PeerTimeoutMaximumMs);
     enet->data = peer.get();
@@ -138,7 +151,8 @@ void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
     _counters.MessagesIn.fetch_add(1, std::memory_order_relaxed);
     _counters.BytesIn.fetch_add(packet->dataLength, std::memory_order_relaxed);
     auto* peer = static_cast<Peer*>(enet->data);
-    if (!peer || peer->Closing) return;
+    if (!peer || peer->Closing)
+        return;
     if (packet->dataLength > _config.Limits.MaxMessageBytes) {
         _counters.Oversized.fetch_add(1, std::memory_order_relaxed);
         Fault(*peer, "message of " + std::to_string(packet->dataLength) + " bytes dropped");
@@ -226,10 +240,13 @@ void Matchmaker::HandleJoin(Peer& peer, Reader& message) {
 
 void Matchmaker::HandleDisconnect(ENetPeer* enet) {
     const auto it = _peers.find(enet);
-    if (it == _peers.end()) return;
+    if (it == _peers.end())
+        return;
     Peer& peer = *it->second;
-    if (peer.PendingRequest != 0) _pending.erase(peer.PendingRequest);
-    if (peer.HoldsSlot) _users.Release();
+    if (peer.PendingRequest != 0)
+        _pending.erase(peer.PendingRequest);
+    if (peer.HoldsSlot)
+        _users.Release();
     enet->data = nullptr;
     _peers.erase(it);
 }
@@ -239,7 +256,8 @@ void Matchmaker::Housekeeping(Clock::time_point now) {
     const auto handshake = std::chrono::duration<double>(_config.Limits.HandshakeSeconds);
     const auto lingering = std::chrono::duration<double>(_config.Limits.TicketSeconds);
     for (auto& [enet, peer] : _peers) {
-        if (peer->Closing) continue;
+        if (peer->Closing)
+            continue;
         if (!peer->Welcomed && now - peer->ConnectedAt > handshake) {
             Disconnect(*peer, DisconnectReason::HandshakeTimeout);
         } else if (peer->Redirected && now - peer->RedirectedAt > lingering) {
@@ -268,7 +286,8 @@ void Matchmaker::SendJoinFailed(Peer& peer, std::int32_t code, const std::string
 }
 
 std::string Matchmaker::AdvertisedHost(const GameWorker& worker) const {
-    if (!_config.PublicHost.empty()) return _config.PublicHost;
+    if (!_config.PublicHost.empty())
+        return _config.PublicHost;
     const std::string& host = worker.Address().Host;
     // Listening on every interface: the client uses the host it reached the endpoint on.
     return host == "0.0.0.0" ? std::string() : host;

@@ -43,7 +43,8 @@ bool Room::Reserve(std::int32_t& code, std::string& message) {
 }
 
 void Room::CancelReservation() {
-    if (_reserved > 0) --_reserved;
+    if (_reserved > 0)
+        --_reserved;
 }
 
 int Room::Enter(ENetPeer* peer, std::string nickName) {
@@ -82,7 +83,8 @@ int Room::Enter(ENetPeer* peer, std::string nickName) {
 void Room::Leave(int actor) {
     const auto it = std::find_if(_players.begin(), _players.end(),
                                  [actor](const Player& p) { return p.Actor == actor; });
-    if (it == _players.end()) return;
+    if (it == _players.end())
+        return;
     const bool wasMaster = it == _players.begin();
     _players.erase(it);
     _counters.Players.fetch_sub(1, std::memory_order_relaxed);
@@ -109,7 +111,8 @@ void Room::RaiseEvent(int actor, Reader& message, Channel channel) {
     const std::int32_t code = message.Int();
     const std::vector<std::int32_t> targets = message.IntList();
     const msgpack::object& payload = message.Raw();
-    if (!message.Ok()) return;
+    if (!message.Ok())
+        return;
     Writer event(MessageId::Event);
     event.Int(code).Int(actor).Raw(payload, FieldKind::Value);
     if (targets.empty()) {
@@ -141,7 +144,8 @@ void Room::Merge(Properties& into, Properties changes) {
 
 void Room::SetRoomProperties(int actor, Reader& message) {
     Properties changes = message.Table();
-    if (!message.Ok()) return;
+    if (!message.Ok())
+        return;
     Writer changed(MessageId::RoomPropertiesChanged);
     changed.Int(actor).Table(changes);
     Merge(_properties, std::move(changes));
@@ -151,7 +155,8 @@ void Room::SetRoomProperties(int actor, Reader& message) {
 void Room::SetPlayerProperties(int actor, Reader& message) {
     const int target = message.Int();
     Properties changes = message.Table();
-    if (!message.Ok()) return;
+    if (!message.Ok())
+        return;
     Player* player = Find(target);
     // A player's table is written by that player or by the master client (team assignment).
     if (!player || (target != actor && actor != MasterActor())) {
@@ -171,7 +176,8 @@ void Room::Instantiate(int actor, Reader& message) {
     object.Path = message.String();
     object.Position = message.Vector();
     object.Rotation = message.Vector();
-    if (!message.Ok()) return;
+    if (!message.Ok())
+        return;
     const bool inOwnRange = object.ViewId / ViewIdsPerActor == actor;
     if (!inOwnRange || _objectOrder.contains(object.ViewId)) {
         _counters.Refused.fetch_add(1, std::memory_order_relaxed);
@@ -185,9 +191,11 @@ void Room::Instantiate(int actor, Reader& message) {
 
 void Room::DestroyObject(int actor, Reader& message) {
     const std::int32_t viewId = message.Int();
-    if (!message.Ok()) return;
+    if (!message.Ok())
+        return;
     const auto found = _objectOrder.find(viewId);
-    if (found == _objectOrder.end()) return;  // already gone: a race with its owner leaving
+    if (found == _objectOrder.end())
+        return;  // already gone: a race with its owner leaving
     const auto object = _objects.find(found->second);
     if (object->second.Owner != actor && actor != MasterActor()) {
         _counters.Refused.fetch_add(1, std::memory_order_relaxed);
@@ -206,9 +214,11 @@ void Room::ForwardState(int actor, Reader& message) {
     const Float3 position = message.Vector();
     const Float3 rotation = message.Vector();
     const Float3 velocity = message.Vector();
-    if (!message.Ok()) return;
+    if (!message.Ok())
+        return;
     const auto found = _objectOrder.find(viewId);
-    if (found == _objectOrder.end()) return;  // state racing a removal is normal
+    if (found == _objectOrder.end())
+        return;  // state racing a removal is normal
     if (_objects.find(found->second)->second.Owner != actor) {
         _counters.Refused.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -220,7 +230,8 @@ void Room::ForwardState(int actor, Reader& message) {
 
 Room::Player* Room::Find(int actor) {
     for (Player& player : _players) {
-        if (player.Actor == actor) return &player;
+        if (player.Actor == actor)
+            return &player;
     }
     return nullptr;
 }
@@ -228,7 +239,8 @@ Room::Player* Room::Find(int actor) {
 void Room::SendToOthers(int actor, Channel channel, const std::vector<std::uint8_t>& bytes) {
     _scratch.clear();
     for (const Player& player : _players) {
-        if (player.Actor != actor) _scratch.push_back(player.Peer);
+        if (player.Actor != actor)
+            _scratch.push_back(player.Peer);
     }
     _counters.MessagesOut.fetch_add(SendToPeers(_scratch, channel, bytes),
                                     std::memory_order_relaxed);

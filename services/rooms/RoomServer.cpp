@@ -10,15 +10,20 @@ namespace Services::Rooms {
 
 RoomServer::RoomServer(RoomServerConfig config)
     : _config(std::move(config)), _counters(std::make_unique<ServerCounters>()) {
-    if (_config.Workers < 1) _config.Workers = 1;
+    if (_config.Workers < 1)
+        _config.Workers = 1;
     _users = std::make_unique<UserLimit>(_config.MaxCcu, *_counters);
 }
 
-RoomServer::~RoomServer() { Stop(); }
+RoomServer::~RoomServer() {
+    Stop();
+}
 
 Platform::Result<void> RoomServer::Start() {
-    if (_running) return {};
-    if (sodium_init() < 0) return Platform::Error{"libsodium cannot start"};
+    if (_running)
+        return {};
+    if (sodium_init() < 0)
+        return Platform::Error{"libsodium cannot start"};
     std::vector<GameWorker*> workers;
     for (int i = 0; i < _config.Workers; ++i) {
         _workers.push_back(std::make_unique<GameWorker>(i, _config, *_counters, *_users));
@@ -47,9 +52,11 @@ Platform::Result<void> RoomServer::Start() {
 }
 
 void RoomServer::Stop() {
-    if (!_running) return;
+    if (!_running)
+        return;
     _matchmaker->Stop();
-    for (auto& worker : _workers) worker->Stop();
+    for (auto& worker : _workers)
+        worker->Stop();
     _matchmaker.reset();
     _workers.clear();
     _running = false;
@@ -61,7 +68,8 @@ Protocol::Rooms::Endpoint RoomServer::Address() const {
 
 std::vector<Protocol::Rooms::Endpoint> RoomServer::WorkerAddresses() const {
     std::vector<Protocol::Rooms::Endpoint> addresses;
-    for (const auto& worker : _workers) addresses.push_back(worker->Address());
+    for (const auto& worker : _workers)
+        addresses.push_back(worker->Address());
     return addresses;
 }
 

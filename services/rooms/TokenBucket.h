@@ -18,7 +18,8 @@ public:
         const double elapsed = std::chrono::duration<double>(now - _last).count();
         _last = now;
         _tokens = std::min(_burst, _tokens + elapsed * _perSecond);
-        if (_tokens < cost) return false;
+        if (_tokens < cost)
+            return false;
         _tokens -= cost;
         return true;
     }

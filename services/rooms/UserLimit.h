@@ -16,7 +16,8 @@ public:
     bool TryAcquire() {
         auto current = _counters.Ccu.load();
         while (current < _maximum) {
-            if (_counters.Ccu.compare_exchange_weak(current, current + 1)) return true;
+            if (_counters.Ccu.compare_exchange_weak(current, current + 1))
+                return true;
         }
         return false;
     }

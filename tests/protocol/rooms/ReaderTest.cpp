@@ -100,8 +100,7 @@ std::vector<BadCase> BadCases() {
                          PackString(p, "v");
                      })});
     cases.push_back({"from the wrong side", hello(1, "v1"), Sender::Server});
-    cases.push_back(
-        {"on the wrong channel", hello(1, "v1"), Sender::Client, Channel::Unreliable});
+    cases.push_back({"on the wrong channel", hello(1, "v1"), Sender::Client, Channel::Unreliable});
     auto event = [](const std::function<void(Packer&)>& payload) {
         return Raw(MessageId::RaiseEvent, [=](Packer& p) {
             p.pack_array(3);
