@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "protocol/rooms/Reader.h"
+#include "protocol/rooms/ValueCodec.h"
 #include "protocol/rooms/Writer.h"
 
 namespace Platform::Rooms {
@@ -36,6 +37,13 @@ void Merge(Properties& into, const Properties& changes) {
             into.insert_or_assign(key, value);
         }
     }
+}
+
+// The server refuses a change that makes a table too big for one message; so do we, up front.
+bool FitsAfter(const Properties& table, const Properties& changes) {
+    Properties merged = table;
+    Merge(merged, changes);
+    return ValueCodec::FitsTable(merged);
 }
 
 std::int32_t ClockMs() {
@@ -507,7 +515,7 @@ bool RoomClient::SetRoomProperties(const Properties& changes) {
         return false;
     Writer set(MessageId::SetRoomProperties);
     set.Table(changes);
-    if (set.Bytes().size() > DefaultMaxMessageBytes) {
+    if (set.Bytes().size() > DefaultMaxMessageBytes || !FitsAfter(_roomProperties, changes)) {
         Log::Error("RoomClient: room properties too large to send");
         return false;
     }
@@ -524,7 +532,8 @@ bool RoomClient::SetPlayerProperties(int actorNumber, const Properties& changes)
         return false;
     Writer set(MessageId::SetPlayerProperties);
     set.Int(actorNumber).Table(changes);
-    if (set.Bytes().size() > DefaultMaxMessageBytes) {
+    if (set.Bytes().size() > DefaultMaxMessageBytes ||
+        !FitsAfter(found->second.CustomProperties, changes)) {
         Log::Error("RoomClient: player properties too large to send");
         return false;
     }

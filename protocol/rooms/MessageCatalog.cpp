@@ -18,7 +18,7 @@ constexpr FieldSpec RoomName{"RoomName", K::String, 1, 128};
 constexpr FieldSpec NickName{"NickName", K::String, 0, 64};
 constexpr FieldSpec Ticket{"Ticket", K::String, 32, 32};
 constexpr FieldSpec MaxPlayers{"MaxPlayers", K::Int, 0, 255};
-constexpr FieldSpec Props{"Properties", K::Properties, 0, 0, 256};
+constexpr FieldSpec Props{"Properties", K::Properties, 0, 0, MaxTableEntries};
 constexpr FieldSpec ViewId{"ViewId", K::Int, ViewIdsPerActor + 1, MaxViewId};
 constexpr FieldSpec Position{"Position", K::Vector};
 constexpr FieldSpec Rotation{"Rotation", K::Vector};

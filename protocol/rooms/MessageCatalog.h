@@ -88,6 +88,8 @@ inline constexpr int MaxValueDepth = 8;
 inline constexpr std::uint32_t MaxValueNodes = 1024;
 inline constexpr std::uint32_t MaxValueStringBytes = 1024;
 inline constexpr std::uint32_t MaxKeyBytes = 64;
+/// Entries of one properties table: of a message, and of a room's or player's whole table.
+inline constexpr std::uint32_t MaxTableEntries = 256;
 
 /// Actor numbers run from 1; each actor owns the view ids [actor * ViewIdsPerActor + 1,
 /// (actor + 1) * ViewIdsPerActor), so view ids stay unique in a room without asking the server.

@@ -27,6 +27,11 @@ public:
     /// Whether the object is a Float3 of finite floats.
     static bool CheckVector(const msgpack::object& object);
 
+    /// Elements of a value counted the way Check counts them (the value itself included).
+    static std::uint32_t CountNodes(const Value& value);
+    /// Whether a whole table, once merged, would still pass as one Properties field.
+    static bool FitsTable(const Properties& table);
+
     /// Decodes an object that passed Check (anything else gives what it can, never throws).
     static Value Decode(const msgpack::object& object);
     static Float3 DecodeVector(const msgpack::object& object);

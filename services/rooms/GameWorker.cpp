@@ -104,11 +104,12 @@ void GameWorker::HandleRequests() {
         const std::string key = RoomKey(request.GameVersion, request.RoomName);
         auto room = _rooms.find(key);
         if (room == _rooms.end()) {
-            room = _rooms
-                       .emplace(key, std::make_unique<Room>(request.GameVersion, request.RoomName,
-                                                            request.MaxPlayers, request.IsOpen,
-                                                            _counters))
-                       .first;
+            room =
+                _rooms
+                    .emplace(key, std::make_unique<Room>(
+                                      request.GameVersion, request.RoomName, request.MaxPlayers,
+                                      request.IsOpen, _config.Limits.MaxCachedObjects, _counters))
+                    .first;
             _counters.Rooms.fetch_add(1, std::memory_order_relaxed);
         }
         if (room->second->Reserve(answer.Code, answer.Message)) {
@@ -217,7 +218,10 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
         Fault(peer, "Enter while in a room");
         return;
     }
-    const auto found = _reservations.find(ticket);
+    auto found = _reservations.find(ticket);
+    if (found != _reservations.end() && found->second.ExpiresAt < Clock::now()) {
+        found = _reservations.end();  // housekeeping releases its seat and slot
+    }
     const auto room =
         found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
     if (room == _rooms.end()) {

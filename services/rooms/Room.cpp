@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/rooms/ValueCodec.h"
 #include "protocol/rooms/Writer.h"
 #include "services/rooms/EnetPacket.h"
 
@@ -14,11 +15,12 @@ constexpr int CatalogueMaxPlayers = 255;
 }
 
 Room::Room(std::string gameVersion, std::string name, int maxPlayers, bool isOpen,
-           ServerCounters& counters)
+           std::size_t maxCachedObjects, ServerCounters& counters)
     : _gameVersion(std::move(gameVersion)),
       _name(std::move(name)),
       _maxPlayers(maxPlayers),
       _isOpen(isOpen),
+      _maxCachedObjects(maxCachedObjects),
       _counters(counters) {}
 
 bool Room::Reserve(std::int32_t& code, std::string& message) {
@@ -132,40 +134,48 @@ void Room::RaiseEvent(int actor, Reader& message, Channel channel) {
     _counters.EventsRelayed.fetch_add(_players.size() - 1, std::memory_order_relaxed);
 }
 
-void Room::Merge(Properties& into, Properties changes) {
-    for (auto& [key, value] : changes) {
+bool Room::Merge(Properties& into, const Properties& changes) {
+    Properties merged = into;
+    for (const auto& [key, value] : changes) {
         if (value.IsNull()) {
-            into.erase(key);
+            merged.erase(key);
         } else {
-            into.insert_or_assign(key, std::move(value));
+            merged.insert_or_assign(key, value);
         }
     }
+    if (!ValueCodec::FitsTable(merged))
+        return false;
+    into = std::move(merged);
+    return true;
 }
 
 void Room::SetRoomProperties(int actor, Reader& message) {
-    Properties changes = message.Table();
+    const Properties changes = message.Table();
     if (!message.Ok())
         return;
+    if (!Merge(_properties, changes)) {
+        _counters.Refused.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     Writer changed(MessageId::RoomPropertiesChanged);
     changed.Int(actor).Table(changes);
-    Merge(_properties, std::move(changes));
     SendToAll(Channel::Reliable, changed.Bytes());
 }
 
 void Room::SetPlayerProperties(int actor, Reader& message) {
     const int target = message.Int();
-    Properties changes = message.Table();
+    const Properties changes = message.Table();
     if (!message.Ok())
         return;
     Player* player = Find(target);
     // A player's table is written by that player or by the master client (team assignment).
-    if (!player || (target != actor && actor != MasterActor())) {
+    if (!player || (target != actor && actor != MasterActor()) ||
+        !Merge(player->Properties, changes)) {
         _counters.Refused.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     Writer changed(MessageId::PlayerPropertiesChanged);
     changed.Int(target).Int(actor).Table(changes);
-    Merge(player->Properties, std::move(changes));
     SendToAll(Channel::Reliable, changed.Bytes());
 }
 
@@ -179,7 +189,8 @@ void Room::Instantiate(int actor, Reader& message) {
     if (!message.Ok())
         return;
     const bool inOwnRange = object.ViewId / ViewIdsPerActor == actor;
-    if (!inOwnRange || _objectOrder.contains(object.ViewId)) {
+    if (!inOwnRange || _objectOrder.contains(object.ViewId) ||
+        _objects.size() >= _maxCachedObjects) {
         _counters.Refused.fetch_add(1, std::memory_order_relaxed);
         return;
     }

@@ -20,7 +20,7 @@ namespace Services::Rooms {
 class Room {
 public:
     Room(std::string gameVersion, std::string name, int maxPlayers, bool isOpen,
-         ServerCounters& counters);
+         std::size_t maxCachedObjects, ServerCounters& counters);
 
     const std::string& Name() const { return _name; }
     const std::string& GameVersion() const { return _gameVersion; }
@@ -70,13 +70,17 @@ private:
     void SendToOthers(int actor, Protocol::Rooms::Channel channel,
                       const std::vector<std::uint8_t>& bytes);
     void SendToAll(Protocol::Rooms::Channel channel, const std::vector<std::uint8_t>& bytes);
-    static void Merge(Protocol::Rooms::Properties& into, Protocol::Rooms::Properties changes);
+    /// Applies changes unless the whole table would outgrow what one message may carry (a late
+    /// joiner must be able to receive it); false, and nothing changed, then.
+    static bool Merge(Protocol::Rooms::Properties& into,
+                      const Protocol::Rooms::Properties& changes);
     static std::vector<std::uint8_t> InstantiatedMessage(const NetworkObject& object);
 
     const std::string _gameVersion;
     const std::string _name;
     const int _maxPlayers;  // 0: no limit but the catalogue's 255
     const bool _isOpen;
+    const std::size_t _maxCachedObjects;
     ServerCounters& _counters;
     int _reserved = 0;
     int _nextActor = 1;

@@ -21,6 +21,7 @@ struct RoomLimits {
     std::uint32_t PeerTimeoutMaximumMs = 10000;  // ENet: silence after which it is dropped
     double HandshakeSeconds = 5;  // time to say hello (endpoint) or present a ticket (worker)
     double TicketSeconds = 10;    // a reserved seat waits this long for its player
+    std::size_t MaxCachedObjects = 4096;  // network objects one room keeps for late joiners
 };
 
 /// How a room server runs: where it listens, how many workers, how many users at most.

@@ -386,8 +386,17 @@ TEST_F(RoomService, BadPeersAreDroppedOrCutOffWhileOthersAreServed) {
     auto bytes = badTarget.Bytes();
     bytes.back() = 0xc1;  // never used in MessagePack
     inRoom.Send(bytes);
+    // Two tables that each pass, but together outgrow what a late joiner could be sent.
+    for (int half = 0; half < 2; ++half) {
+        Properties table;
+        for (int i = 0; i < 200; ++i)
+            table["k" + std::to_string(half * 200 + i)] = Value(i);
+        Writer set(MessageId::SetRoomProperties);
+        set.Table(table);
+        inRoom.Send(set.Bytes());
+    }
     ASSERT_TRUE(inRoom.Pump([&] {
-        return server->Counters().Refused.load() >= 1 && server->Counters().Malformed.load() >= 4;
+        return server->Counters().Refused.load() >= 2 && server->Counters().Malformed.load() >= 4;
     }));
 
     // A flood of reliable events: the peer is cut off with a reason, never quietly thinned.
@@ -409,6 +418,18 @@ TEST_F(RoomService, BadPeersAreDroppedOrCutOffWhileOthersAreServed) {
     ASSERT_TRUE(Until([&] { return a.Events.size() == 1 && c.Client.Players().size() == 3; }));
     EXPECT_EQ(a.Events[0], "2 from 2: 2");
     EXPECT_FALSE(a.Has("instantiate 1000500 Prefabs/Car0 owner 3"));
+    EXPECT_EQ(c.Client.RoomProperties().size(), 200u);
+}
+
+TEST_F(RoomService, AClientLeftUnservicedPastItsBackgroundTimeOutLetsGo) {
+    TestClient& a = Joined("a");
+    a.Client.SetBackgroundTimeout(0.2);
+    // No more Service() calls, as in a game in the background: the I/O thread gives up alone.
+    ASSERT_TRUE(WaitUntil([&] { return server->Counters().Players.load() == 0; }, [] {}));
+    ASSERT_TRUE(
+        Until([&] { return !a.Lines.empty() && a.Lines.back().starts_with("disconnected"); }));
+    EXPECT_EQ(a.Lines.back(), "disconnected: background time-out");
+    EXPECT_EQ(a.Client.State(), ClientState::Disconnected);
 }
 
 TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
