@@ -117,21 +117,16 @@ void Room::RaiseEvent(int actor, Reader& message, Channel channel) {
         return;
     Writer event(MessageId::Event);
     event.Int(code).Int(actor).Raw(payload, FieldKind::Value);
-    if (targets.empty()) {
-        SendToOthers(actor, channel, event.Bytes());
-    } else {
-        _scratch.clear();
-        for (const Player& player : _players) {
-            if (std::find(targets.begin(), targets.end(), player.Actor) != targets.end()) {
-                _scratch.push_back(player.Peer);
-            }
-        }
-        const auto sent = SendToPeers(_scratch, channel, event.Bytes());
-        _counters.MessagesOut.fetch_add(sent, std::memory_order_relaxed);
-        _counters.EventsRelayed.fetch_add(sent, std::memory_order_relaxed);
-        return;
+    // No targets: every other player. Named targets: exactly those present, the sender too.
+    _scratch.clear();
+    for (const Player& player : _players) {
+        const bool named = std::find(targets.begin(), targets.end(), player.Actor) != targets.end();
+        if (targets.empty() ? player.Actor != actor : named)
+            _scratch.push_back(player.Peer);
     }
-    _counters.EventsRelayed.fetch_add(_players.size() - 1, std::memory_order_relaxed);
+    const auto sent = SendToPeers(_scratch, channel, event.Bytes());
+    _counters.MessagesOut.fetch_add(sent, std::memory_order_relaxed);
+    _counters.EventsRelayed.fetch_add(sent, std::memory_order_relaxed);
 }
 
 bool Room::Merge(Properties& into, const Properties& changes) {

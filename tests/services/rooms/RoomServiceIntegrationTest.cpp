@@ -399,6 +399,17 @@ TEST_F(RoomService, BadPeersAreDroppedOrCutOffWhileOthersAreServed) {
         return server->Counters().Refused.load() >= 2 && server->Counters().Malformed.load() >= 4;
     }));
 
+    // A flood of state sync is thinned, and the sender stays.
+    Writer object(MessageId::Instantiate);
+    object.Int(3'000'001).String("Prefabs/Car2").Vector({}).Vector({});
+    inRoom.Send(object.Bytes());
+    Writer state(MessageId::SendState);
+    state.Int(3'000'001).Int(0).Vector({1, 1, 0}).Vector({}).Vector({});
+    for (int i = 0; i < 1000; ++i)
+        inRoom.Send(state.Bytes(), Channel::Unreliable);
+    ASSERT_TRUE(inRoom.Pump([&] { return server->Counters().UnreliableThinned.load() > 0; }));
+    EXPECT_FALSE(inRoom.Disconnected);
+
     // A flood of reliable events: the peer is cut off with a reason, never quietly thinned.
     Writer event(MessageId::RaiseEvent);
     event.Int(1).IntList({}).AnyValue(Value("flood"));
