@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -204,6 +205,7 @@ struct Shared {
     std::atomic<std::int64_t> WindowEndUs{0};
     std::atomic<int> Joined{0};
     std::atomic<int> Failed{0};
+    std::unique_ptr<std::atomic<int>[]> RoomMembers;  // joined clients per room
 };
 
 struct SimClient {
@@ -227,10 +229,12 @@ struct SimClient {
 
 struct ThreadResult {
     std::uint64_t SentInWindow = 0;
+    std::uint64_t ExpectedInWindow = 0;  // one per other member of the sender's room
     std::uint64_t ReceivedInWindow = 0;
     std::uint64_t ReceivedTotal = 0;
     std::uint64_t Disconnects = 0;
     std::vector<std::uint32_t> LatencyUs;
+    std::map<std::string, int> Failures;  // clients that failed or dropped, by why
 };
 
 class ClientThread {
@@ -310,7 +314,7 @@ private:
         const auto data = _options.Relay ? static_cast<enet_uint32>(client.Room + 1) : 0;
         client.Peer = enet_host_connect(_host, &address, 2, data);
         if (!client.Peer) {
-            Fail(client);
+            Fail(client, "cannot connect");
             return;
         }
         client.Peer->data = &client;
@@ -318,9 +322,10 @@ private:
         ++_inFlight;
     }
 
-    void Fail(SimClient& client) {
+    void Fail(SimClient& client, const std::string& why) {
         if (client.Now == SimClient::State::Gone)
             return;
+        ++_result.Failures[why];
         if (client.Now != SimClient::State::InRoom) {
             --_inFlight;
             ++_shared.Failed;
@@ -335,6 +340,7 @@ private:
         client.Now = SimClient::State::InRoom;
         --_inFlight;
         ++_shared.Joined;
+        ++_shared.RoomMembers[client.Room];
     }
 
     static void Send(ENetPeer* peer, const std::vector<std::uint8_t>& bytes) {
@@ -362,8 +368,10 @@ private:
         Send(client.Peer, event.Bytes());
         const std::int64_t start = _shared.WindowStartUs.load();
         const std::int64_t end = _shared.WindowEndUs.load();
-        if (start > 0 && now >= start && (end == 0 || now < end))
+        if (start > 0 && now >= start && (end == 0 || now < end)) {
             ++_result.SentInWindow;
+            _result.ExpectedInWindow += _shared.RoomMembers[client.Room].load() - 1;
+        }
     }
 
     void Received(const std::uint8_t* data, std::size_t size, enet_uint8 channel) {
@@ -436,7 +444,7 @@ private:
             }
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (client)
-                    Fail(*client);
+                    Fail(*client, "disconnected, reason " + std::to_string(event.data));
                 return;
             case ENET_EVENT_TYPE_NONE:
                 return;
@@ -459,15 +467,16 @@ private:
             address.port = port;
             client.Peer = enet_host_connect(_host, &address, 2, 0);
             if (!client.Peer) {
-                Fail(client);
+                Fail(client, "cannot connect");
                 return;
             }
             client.Peer->data = &client;
             client.Now = SimClient::State::ConnectingWorker;
         } else if (message.Id() == MessageId::JoinFailed) {
+            const int code = message.Int();
             enet_peer_disconnect(peer, 0);
             peer->data = nullptr;
-            Fail(client);
+            Fail(client, "join failed " + std::to_string(code));
         } else if (message.Id() == MessageId::Joined) {
             Joined(client);
         }
@@ -534,6 +543,7 @@ int RunRoomsLoad(const LoadOptions& options) {
     }
 
     Shared shared;
+    shared.RoomMembers = std::make_unique<std::atomic<int>[]>(options.Rooms);
     std::vector<std::unique_ptr<ClientThread>> workers;
     const int threadCount = std::max(1, (clients + ClientsPerHost - 1) / ClientsPerHost);
     for (int t = 0; t < threadCount; ++t) {
@@ -584,14 +594,17 @@ int RunRoomsLoad(const LoadOptions& options) {
     for (auto& worker : workers) {
         auto& result = worker->Result();
         total.SentInWindow += result.SentInWindow;
+        total.ExpectedInWindow += result.ExpectedInWindow;
         total.ReceivedInWindow += result.ReceivedInWindow;
         total.ReceivedTotal += result.ReceivedTotal;
         total.Disconnects += result.Disconnects;
+        for (const auto& [why, count] : result.Failures)
+            total.Failures[why] += count;
         total.LatencyUs.insert(total.LatencyUs.end(), result.LatencyUs.begin(),
                                result.LatencyUs.end());
     }
     std::sort(total.LatencyUs.begin(), total.LatencyUs.end());
-    const std::uint64_t expected = total.SentInWindow * (PlayersPerRoom - 1);
+    const std::uint64_t expected = total.ExpectedInWindow;
     const auto cpuSeconds = [](const rusage& r) {
         return r.ru_utime.tv_sec + r.ru_stime.tv_sec +
                (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
@@ -610,6 +623,7 @@ int RunRoomsLoad(const LoadOptions& options) {
     report["deliveries_per_s"] = window > 0 ? total.ReceivedInWindow / window : 0;
     report["lost"] = expected > total.ReceivedInWindow ? expected - total.ReceivedInWindow : 0;
     report["disconnects"] = total.Disconnects;
+    report["failures"] = total.Failures;
     report["latency_ms"] = {
         {"p50", Percentile(total.LatencyUs, 0.50)},
         {"p99", Percentile(total.LatencyUs, 0.99)},

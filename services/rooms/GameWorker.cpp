@@ -115,7 +115,6 @@ void GameWorker::HandleRequests() {
         if (room->second->Reserve(answer.Code, answer.Message)) {
             answer.Granted = true;
             answer.Ticket = NewTicket();
-            _users.Acquire();  // the seat counts as a user until it is taken or expires
             _reservations.emplace(
                 answer.Ticket,
                 Reservation{key, std::move(request.NickName),

@@ -115,13 +115,19 @@ void Matchmaker::Run() {
 void Matchmaker::HandleAnswers() {
     for (SeatAnswer& answer : _answers.TakeAll()) {
         const auto pending = _pending.find(answer.RequestId);
-        if (pending == _pending.end())
-            continue;  // the asker left; its ticket will expire
+        if (pending == _pending.end()) {
+            // The asker left. A granted seat keeps the slot until its ticket expires.
+            if (!answer.Granted) {
+                _users.Release();
+            }
+            continue;
+        }
         Peer& peer = *_peers.at(pending->second.Asker);
         const GameWorker& worker = *_workers[pending->second.Worker];
         _pending.erase(pending);
         peer.PendingRequest = 0;
         if (!answer.Granted) {
+            peer.HoldsSlot = true;  // the slot comes back with the refusal
             SendJoinFailed(peer, answer.Code, answer.Message);
             continue;
         }
@@ -231,6 +237,7 @@ void Matchmaker::HandleJoin(Peer& peer, Reader& message) {
         return;
     }
     request.GameVersion = peer.GameVersion;
+    peer.HoldsSlot = false;  // the user's slot travels with the request, so it counts once
     request.RequestId = ++_nextRequest;
     peer.PendingRequest = request.RequestId;
     const std::size_t worker = WorkerFor(request.GameVersion, request.RoomName, _workers.size());

@@ -5,7 +5,9 @@
 
 namespace Services::Rooms {
 
-/// From the endpoint to a worker: reserve a seat in a room, creating the room if needed.
+/// From the endpoint to a worker: reserve a seat in a room, creating the room if needed. The
+/// asker's concurrent-user slot travels with it: a granted seat holds it until the player goes
+/// or the ticket expires; a refusal hands it back.
 struct SeatRequest {
     std::uint64_t RequestId = 0;
     std::string GameVersion;

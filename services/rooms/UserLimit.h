@@ -7,7 +7,7 @@
 namespace Services::Rooms {
 
 /// The concurrent-user limit, shared by the endpoint and every worker. A user holds one slot
-/// from its hello until it is gone; while it moves to its worker it briefly holds two.
+/// from its hello until it is gone, passed from its endpoint session to its seat on a worker.
 class UserLimit {
 public:
     UserLimit(int maximum, ServerCounters& counters) : _maximum(maximum), _counters(counters) {}
@@ -21,8 +21,6 @@ public:
         }
         return false;
     }
-    /// Takes a slot for a user already admitted (its seat on a worker).
-    void Acquire() { _counters.Ccu.fetch_add(1); }
     void Release() { _counters.Ccu.fetch_sub(1); }
 
 private:

@@ -466,14 +466,28 @@ TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
                            "max ccu", "connect failed: limit of concurrent users reached"}));
     EXPECT_EQ(server.Counters().CcuRefused.load(), 1u);
 
-    // A user in a room still counts once: the slot moves with it to the worker.
-    ASSERT_TRUE(a.Client.JoinOrCreateRoom("r", {4}));
-    ASSERT_TRUE(WaitUntil([&] { return a.Client.InRoom(); }, all));
-    ASSERT_TRUE(WaitUntil([&] { return server.Counters().Ccu.load() == 2; }, all));
+    // A user counts once all the way into a room (its slot moves to the worker) and back, and
+    // a refused join hands the slot back.
+    std::int64_t most = 0;
+    const auto watching = [&] {
+        all();
+        most = std::max(most, server.Counters().Ccu.load());
+    };
+    ASSERT_TRUE(a.Client.JoinOrCreateRoom("r", {1}));
+    ASSERT_TRUE(WaitUntil([&] { return a.Client.InRoom(); }, watching));
+    ASSERT_TRUE(b.Client.JoinOrCreateRoom("r", {1}));
+    ASSERT_TRUE(WaitUntil([&] { return b.Has("join failed 32765 Game full"); }, watching));
+    ASSERT_TRUE(a.Client.LeaveRoom());
+    ASSERT_TRUE(WaitUntil([&] { return a.Lines.back() == "connected"; }, watching));
+    EXPECT_EQ(most, 2);
+    EXPECT_EQ(server.Counters().Ccu.load(), 2);
     b.Client.Disconnect();
     ASSERT_TRUE(WaitUntil([&] { return b.Has("disconnected: disconnected by the client"); }, all));
     ASSERT_TRUE(c.Client.ConnectUsingSettings(settings, "1.0"));
     ASSERT_TRUE(WaitUntil([&] { return c.Has("connected"); }, all));
+    a.Client.Disconnect();
+    c.Client.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return server.Counters().Ccu.load() == 0; }, all));
     Platform::Log::SetStderr(true);
 }
 
