@@ -24,6 +24,10 @@ Platform::Result<void> RoomServer::Start() {
         return {};
     if (sodium_init() < 0)
         return Platform::Error{"libsodium cannot start"};
+    if (_config.ListenPort != 0 && _config.ListenPort + _config.Workers > 65535) {
+        return Platform::Error{"no room above port " + std::to_string(_config.ListenPort) +
+                               " for " + std::to_string(_config.Workers) + " workers"};
+    }
     std::vector<GameWorker*> workers;
     for (int i = 0; i < _config.Workers; ++i) {
         _workers.push_back(std::make_unique<GameWorker>(i, _config, *_counters, *_users));
