@@ -2,13 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/bumper-load/BackendLoad.h"
+#include "apps/bumper-load/RoomsLoad.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{
-        "bumper-load: drives a Bumper Rally server with many simulated clients over loopback"};
+    CLI::App app{"bumper-load: many simulated clients over loopback; the last lines are JSON"};
     app.require_subcommand(1);
     int exitCode = 0;
     BumperLoad::RegisterBackendLoad(app, exitCode);
+    RegisterRoomsLoad(app);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

@@ -1,0 +1,257 @@
+#include "platform/rooms/ConnectionPump.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/core/Log.h"
+
+namespace Platform::Rooms {
+
+namespace {
+
+constexpr int ServiceWaitMs = 1;
+constexpr std::uint32_t TimeoutMinimumMs = 3000;
+constexpr std::uint32_t TimeoutMaximumMs = 10000;
+constexpr std::size_t LinksPerHost = 8;  // endpoint, worker, and ones on their way out
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct PacketDeleter {
+    void operator()(ENetPacket* packet) const { enet_packet_destroy(packet); }
+};
+using PacketPtr = std::unique_ptr<ENetPacket, PacketDeleter>;
+
+}  // namespace
+
+struct ConnectionPump::LinkState {
+    LinkState(std::uint64_t id, ENetPeer* peer, std::int64_t deadlineMs)
+        : Id(id), Peer(peer), ConnectDeadlineMs(deadlineMs) {}
+    std::uint64_t Id = 0;
+    ENetPeer* Peer = nullptr;
+    std::int64_t ConnectDeadlineMs = 0;
+    bool Connected = false;
+    bool Closing = false;
+    bool Background = false;
+};
+
+ConnectionPump::ConnectionPump() : _lastTouchMs(NowMs()) {
+    _thread = std::thread([this] { Run(); });
+}
+
+ConnectionPump::~ConnectionPump() {
+    _stop = true;
+    if (_thread.joinable())
+        _thread.join();
+}
+
+std::uint64_t ConnectionPump::Connect(const std::string& host, std::uint16_t port,
+                                      double timeoutSeconds) {
+    const std::uint64_t link = ++_nextLink;
+    Command command(Command::Kind::Connect, link);
+    command.Host = host;
+    command.Port = port;
+    command.Timeout = timeoutSeconds;
+    std::lock_guard lock(_mutex);
+    _commands.push_back(std::move(command));
+    return link;
+}
+
+void ConnectionPump::Send(std::uint64_t link, Protocol::Rooms::Channel channel,
+                          std::vector<std::uint8_t> bytes) {
+    Command command(Command::Kind::Send, link);
+    command.Channel = channel;
+    command.Bytes = std::move(bytes);
+    std::lock_guard lock(_mutex);
+    _commands.push_back(std::move(command));
+}
+
+void ConnectionPump::Disconnect(std::uint64_t link, std::uint32_t reason) {
+    Command command(Command::Kind::Disconnect, link);
+    command.Reason = reason;
+    std::lock_guard lock(_mutex);
+    _commands.push_back(std::move(command));
+}
+
+std::vector<ConnectionPump::Event> ConnectionPump::Take() {
+    std::vector<Event> events;
+    std::lock_guard lock(_mutex);
+    events.swap(_events);
+    return events;
+}
+
+void ConnectionPump::Touch() {
+    _lastTouchMs = NowMs();
+}
+
+void ConnectionPump::SetBackgroundTimeout(double seconds) {
+    _backgroundTimeoutMs = static_cast<std::int64_t>(std::max(0.0, seconds) * 1000);
+}
+
+void ConnectionPump::Emit(Event event) {
+    std::lock_guard lock(_mutex);
+    _events.push_back(std::move(event));
+}
+
+void ConnectionPump::Execute(Command& command) {
+    auto* host = static_cast<ENetHost*>(_host);
+    const auto found = std::find_if(_links.begin(), _links.end(),
+                                    [&](const LinkState* l) { return l->Id == command.Link; });
+    LinkState* link = found == _links.end() ? nullptr : *found;
+    switch (command.Type) {
+        case Command::Kind::Connect: {
+            Event failed{EventType::Disconnected, command.Link, EndCause::BadAddress};
+            ENetAddress address{};
+            address.port = command.Port;
+            if (!host || enet_address_set_host(&address, command.Host.c_str()) != 0) {
+                Emit(std::move(failed));
+                return;
+            }
+            ENetPeer* peer = enet_host_connect(
+                host, &address, static_cast<std::size_t>(Protocol::Rooms::Channel::Count), 0);
+            if (!peer) {
+                failed.Cause = EndCause::Unreachable;
+                Emit(std::move(failed));
+                return;
+            }
+            enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, TimeoutMinimumMs, TimeoutMaximumMs);
+            auto* state = new LinkState(
+                command.Link, peer, NowMs() + static_cast<std::int64_t>(command.Timeout * 1000));
+            peer->data = state;
+            _links.push_back(state);
+            return;
+        }
+        case Command::Kind::Send: {
+            if (!link || !link->Connected || link->Closing)
+                return;
+            const bool reliable = command.Channel == Protocol::Rooms::Channel::Reliable;
+            PacketPtr packet(enet_packet_create(command.Bytes.data(), command.Bytes.size(),
+                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+            if (packet && enet_peer_send(link->Peer, static_cast<enet_uint8>(command.Channel),
+                                         packet.get()) == 0) {
+                packet.release();  // ENet owns it now
+            }
+            return;
+        }
+        case Command::Kind::Disconnect:
+            if (!link || link->Closing)
+                return;
+            link->Closing = true;
+            if (link->Connected) {
+                enet_peer_disconnect_later(link->Peer, command.Reason);  // after what is queued
+            } else {
+                enet_peer_reset(link->Peer);
+                Emit({EventType::Disconnected, link->Id, EndCause::Closed});
+                _links.erase(std::find(_links.begin(), _links.end(), link));
+                delete link;
+            }
+            return;
+    }
+}
+
+void ConnectionPump::Run() {
+    static std::once_flag once;
+    std::call_once(once, [] { enet_initialize(); });
+    ENetHost* host = enet_host_create(
+        nullptr, LinksPerHost, static_cast<std::size_t>(Protocol::Rooms::Channel::Count), 0, 0);
+    if (!host)
+        Log::Error("ConnectionPump: cannot create an ENet host");
+    _host = host;
+    const auto drop = [this](LinkState* link) {
+        _links.erase(std::find(_links.begin(), _links.end(), link));
+        delete link;
+    };
+    while (!_stop.load(std::memory_order_relaxed)) {
+        std::vector<Command> commands;
+        {
+            std::lock_guard lock(_mutex);
+            commands.swap(_commands);
+        }
+        for (Command& command : commands)
+            Execute(command);
+        if (!host) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ServiceWaitMs));
+            continue;
+        }
+        ENetEvent event;
+        int result = enet_host_service(host, &event, ServiceWaitMs);
+        while (result > 0) {
+            auto* link = static_cast<LinkState*>(event.peer->data);
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    if (link) {
+                        link->Connected = true;
+                        Emit({EventType::Connected, link->Id});
+                    }
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE: {
+                    PacketPtr packet(event.packet);
+                    if (link && !link->Closing) {
+                        Event received{EventType::Received, link->Id};
+                        received.Channel = static_cast<Protocol::Rooms::Channel>(event.channelID);
+                        received.Bytes.assign(packet->data, packet->data + packet->dataLength);
+                        Emit(std::move(received));
+                    }
+                    break;
+                }
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    if (link) {
+                        Event ended{EventType::Disconnected, link->Id};
+                        ended.Data = event.data;
+                        if (link->Background) {
+                            ended.Cause = EndCause::Background;
+                        } else if (link->Closing) {
+                            ended.Cause = EndCause::Closed;
+                        } else if (!link->Connected) {
+                            ended.Cause = EndCause::Unreachable;
+                        } else {
+                            ended.Cause = event.data == 0 ? EndCause::Timeout : EndCause::Remote;
+                        }
+                        Emit(std::move(ended));
+                        event.peer->data = nullptr;
+                        drop(link);
+                    }
+                    break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
+            }
+            result = enet_host_service(host, &event, 0);
+        }
+        const std::int64_t now = NowMs();
+        const bool background = now - _lastTouchMs.load() > _backgroundTimeoutMs.load();
+        for (std::size_t i = 0; i < _links.size();) {
+            LinkState* link = _links[i];
+            if (!link->Connected && !link->Closing && now > link->ConnectDeadlineMs) {
+                enet_peer_reset(link->Peer);
+                Emit({EventType::Disconnected, link->Id, EndCause::Unreachable});
+                drop(link);
+                continue;
+            }
+            if (background && link->Connected && !link->Closing) {
+                link->Closing = link->Background = true;
+                enet_peer_disconnect(link->Peer,
+                                     static_cast<std::uint32_t>(
+                                         Protocol::Rooms::DisconnectReason::ClientDisconnect));
+            }
+            ++i;
+        }
+    }
+    for (LinkState* link : _links) {
+        if (link->Connected) {
+            enet_peer_disconnect_now(
+                link->Peer,
+                static_cast<std::uint32_t>(Protocol::Rooms::DisconnectReason::ClientDisconnect));
+        }
+        delete link;
+    }
+    _links.clear();
+    if (host)
+        enet_host_destroy(host);
+}
+
+}  // namespace Platform::Rooms

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/rooms/MessageCatalog.h"
+
+namespace Platform::Rooms {
+
+/// The room client's I/O thread: it owns one ENet host and keeps its connections ("links")
+/// alive, acknowledged and pinged while the main thread is busy or the game is in the background.
+/// Commands may be given from any thread; what happens comes back as plain events through Take().
+/// It knows nothing of the room protocol.
+class ConnectionPump {
+public:
+    enum class EventType { Connected, Received, Disconnected };
+    /// How a link ended, as far as the pump can tell.
+    enum class EndCause {
+        Remote,       // the server disconnected it; Data holds its reason
+        Closed,       // we asked for the disconnect and it completed
+        Timeout,      // the peer went silent after it had connected
+        Unreachable,  // never connected within the connect time-out
+        BadAddress,
+        Background,  // Service() was not called within the background time-out
+    };
+    struct Event {
+        Event() = default;
+        Event(EventType type, std::uint64_t link, EndCause cause = EndCause::Remote)
+            : Type(type), Link(link), Cause(cause) {}
+        EventType Type = EventType::Received;
+        std::uint64_t Link = 0;
+        EndCause Cause = EndCause::Remote;
+        std::uint32_t Data = 0;
+        Protocol::Rooms::Channel Channel = Protocol::Rooms::Channel::Reliable;
+        std::vector<std::uint8_t> Bytes;
+    };
+
+    ConnectionPump();
+    ~ConnectionPump();  // drops every link at once and joins the thread
+    ConnectionPump(const ConnectionPump&) = delete;
+    ConnectionPump& operator=(const ConnectionPump&) = delete;
+
+    /// Starts connecting; returns the new link's id at once. Connected or Disconnected follows.
+    std::uint64_t Connect(const std::string& host, std::uint16_t port, double timeoutSeconds);
+    /// Queues bytes on a link; dropped if the link is gone by then.
+    void Send(std::uint64_t link, Protocol::Rooms::Channel channel,
+              std::vector<std::uint8_t> bytes);
+    /// Disconnects gracefully after what was queued; Disconnected(Closed) follows.
+    void Disconnect(std::uint64_t link, std::uint32_t reason);
+    /// Everything that happened since the last call, in order. Main thread.
+    std::vector<Event> Take();
+    /// Says the main thread is alive; called from each Service().
+    void Touch();
+    /// Seconds without Touch() after which every link is closed (cause Background).
+    void SetBackgroundTimeout(double seconds);
+
+private:
+    struct Command {
+        enum class Kind { Connect, Send, Disconnect };
+        Command(Kind type, std::uint64_t link) : Type(type), Link(link) {}
+        Kind Type;
+        std::uint64_t Link = 0;
+        std::string Host;
+        std::uint16_t Port = 0;
+        double Timeout = 0;
+        std::uint32_t Reason = 0;
+        Protocol::Rooms::Channel Channel = Protocol::Rooms::Channel::Reliable;
+        std::vector<std::uint8_t> Bytes;
+    };
+    struct LinkState;
+
+    void Run();
+    void Execute(Command& command);
+    void Emit(Event event);
+
+    std::mutex _mutex;  // guards _commands, _events
+    std::vector<Command> _commands;
+    std::vector<Event> _events;
+    std::atomic<std::uint64_t> _nextLink{0};
+    std::atomic<std::int64_t> _lastTouchMs;
+    std::atomic<std::int64_t> _backgroundTimeoutMs{60'000};
+    std::atomic<bool> _stop{false};
+    std::vector<LinkState*> _links;  // I/O thread only
+    void* _host = nullptr;           // ENetHost*, I/O thread only
+    std::thread _thread;
+};
+
+}  // namespace Platform::Rooms

@@ -1,0 +1,326 @@
+#include "services/rooms/GameWorker.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "protocol/rooms/Writer.h"
+#include "services/rooms/EnetHost.h"
+#include "services/rooms/EnetPacket.h"
+
+namespace Services::Rooms {
+
+using namespace Protocol::Rooms;
+
+namespace {
+
+constexpr int ServiceWaitMs = 1;     // wait for traffic; short, so seat requests go out fast
+constexpr int EventsPerTurn = 4096;  // then look at the mailbox again
+constexpr auto HousekeepingEvery = std::chrono::milliseconds(100);
+constexpr int FaultsLoggedPerPeer = 3;
+
+std::string RoomKey(const std::string& gameVersion, const std::string& roomName) {
+    return gameVersion + '\0' + roomName;
+}
+
+std::string NewTicket() {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[33];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return std::string(hex, 32);
+}
+
+}  // namespace
+
+GameWorker::GameWorker(int index, const RoomServerConfig& config, ServerCounters& counters,
+                       UserLimit& users)
+    : _index(index), _config(config), _counters(counters), _users(users) {}
+
+GameWorker::~GameWorker() {
+    Stop();
+}
+
+Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
+    const std::size_t peers =
+        std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(_config.MaxCcu) + 64);
+    auto created =
+        EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
+    if (!created)
+        return Platform::Error{created.ErrorText()};
+    _host = created.Value();
+    return {};
+}
+
+void GameWorker::Start(AnswerSink answers) {
+    _answers = std::move(answers);
+    _lastHousekeeping = Clock::now();
+    _thread = std::thread([this] { Run(); });
+}
+
+void GameWorker::Stop() {
+    _stop = true;
+    if (_thread.joinable())
+        _thread.join();
+    if (_host) {
+        enet_host_destroy(_host);
+        _host = nullptr;
+    }
+}
+
+void GameWorker::Run() {
+    ENetEvent event;
+    while (!_stop.load(std::memory_order_relaxed)) {
+        HandleRequests();
+        int result = enet_host_service(_host, &event, ServiceWaitMs);
+        for (int handled = 0; result > 0 && handled < EventsPerTurn; ++handled) {
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    HandleConnect(event.peer);
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    HandleReceive(event.peer, event.packet, event.channelID);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    HandleDisconnect(event.peer, event.data);
+                    break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
+            }
+            result = enet_host_service(_host, &event, 0);
+        }
+        const auto now = Clock::now();
+        if (now - _lastHousekeeping >= HousekeepingEvery)
+            Housekeeping(now);
+    }
+    ShutdownPeers();
+}
+
+void GameWorker::HandleRequests() {
+    for (SeatRequest& request : _requests.TakeAll()) {
+        SeatAnswer answer;
+        answer.RequestId = request.RequestId;
+        const std::string key = RoomKey(request.GameVersion, request.RoomName);
+        auto room = _rooms.find(key);
+        if (room == _rooms.end()) {
+            room =
+                _rooms
+                    .emplace(key, std::make_unique<Room>(
+                                      request.GameVersion, request.RoomName, request.MaxPlayers,
+                                      request.IsOpen, _config.Limits.MaxCachedObjects, _counters))
+                    .first;
+            _counters.Rooms.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (room->second->Reserve(answer.Code, answer.Message)) {
+            answer.Granted = true;
+            answer.Ticket = NewTicket();
+            _reservations.emplace(
+                answer.Ticket,
+                Reservation{key, std::move(request.NickName),
+                            Clock::now() +
+                                std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(_config.Limits.TicketSeconds))});
+        } else {
+            _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
+            DropRoomIfEmpty(key);
+        }
+        _answers(std::move(answer));
+    }
+}
+
+void GameWorker::HandleConnect(ENetPeer* enet) {
+    const auto now = Clock::now();
+    auto peer = std::make_unique<Peer>(
+        enet, now, TokenBucket(_config.Limits.ReliableBurst, _config.Limits.ReliablePerSecond, now),
+        TokenBucket(_config.Limits.UnreliableBurst, _config.Limits.UnreliablePerSecond, now));
+    enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
+                      _config.Limits.PeerTimeoutMaximumMs);
+    enet->data = peer.get();
+    _peers.emplace(enet, std::move(peer));
+    _counters.Connections.fetch_add(1, std::memory_order_relaxed);
+}
+
+void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 channelId) {
+    EnetPacketPtr packet(received);
+    _counters.MessagesIn.fetch_add(1, std::memory_order_relaxed);
+    _counters.BytesIn.fetch_add(packet->dataLength, std::memory_order_relaxed);
+    auto* peer = static_cast<Peer*>(enet->data);
+    if (!peer || peer->Closing)
+        return;
+    if (packet->dataLength > _config.Limits.MaxMessageBytes) {
+        _counters.Oversized.fetch_add(1, std::memory_order_relaxed);
+        Fault(*peer, "message of " + std::to_string(packet->dataLength) + " bytes dropped");
+        return;
+    }
+    const auto channel = static_cast<Channel>(channelId);
+    const auto now = Clock::now();
+    if (channel == Channel::Unreliable) {
+        if (!peer->Unreliable.Take(now)) {
+            _counters.UnreliableThinned.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    } else if (!peer->Reliable.Take(now)) {
+        // Reliable traffic is never dropped quietly: a peer that runs dry is told and let go.
+        _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
+        Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(enet) +
+                               " exceeded its message budget; disconnected");
+        Disconnect(*peer, DisconnectReason::RateLimited);
+        return;
+    }
+    Reader message({packet->data, packet->dataLength}, Sender::Client, channel);
+    if (!message.Ok()) {
+        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+        Fault(*peer, message.Error());
+        return;
+    }
+    if (message.Id() == MessageId::Enter) {
+        HandleEnter(*peer, message);
+        return;
+    }
+    if (!peer->InRoom) {
+        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+        Fault(*peer, std::string(message.Spec()->Name) + " outside a room");
+        return;
+    }
+    Room& room = *peer->InRoom;
+    switch (message.Id()) {
+        case MessageId::RaiseEvent:
+            room.RaiseEvent(peer->Actor, message, channel);
+            break;
+        case MessageId::SetRoomProperties:
+            room.SetRoomProperties(peer->Actor, message);
+            break;
+        case MessageId::SetPlayerProperties:
+            room.SetPlayerProperties(peer->Actor, message);
+            break;
+        case MessageId::Instantiate:
+            room.Instantiate(peer->Actor, message);
+            break;
+        case MessageId::DestroyObject:
+            room.DestroyObject(peer->Actor, message);
+            break;
+        case MessageId::SendState:
+            room.ForwardState(peer->Actor, message);
+            break;
+        default:
+            _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+            Fault(*peer, std::string(message.Spec()->Name) + " is not for a worker");
+            break;
+    }
+}
+
+void GameWorker::HandleEnter(Peer& peer, Reader& message) {
+    const std::string ticket = message.String();
+    if (peer.InRoom) {
+        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+        Fault(peer, "Enter while in a room");
+        return;
+    }
+    auto found = _reservations.find(ticket);
+    if (found != _reservations.end() && found->second.ExpiresAt < Clock::now()) {
+        found = _reservations.end();  // housekeeping releases its seat and slot
+    }
+    const auto room =
+        found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
+    if (room == _rooms.end()) {
+        Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
+                               " presented an unknown ticket");
+        Disconnect(peer, DisconnectReason::TicketRefused);
+        return;
+    }
+    peer.HoldsSlot = true;  // the reservation's slot passes to the player
+    peer.InRoom = room->second.get();
+    peer.Actor = peer.InRoom->Enter(peer.Enet, std::move(found->second.NickName));
+    _reservations.erase(found);
+}
+
+void GameWorker::HandleDisconnect(ENetPeer* enet, enet_uint32 data) {
+    const auto it = _peers.find(enet);
+    if (it == _peers.end())
+        return;
+    Peer& peer = *it->second;
+    if (data == 0 && !peer.Closing)
+        _counters.Timeouts.fetch_add(1, std::memory_order_relaxed);
+    if (peer.InRoom) {
+        const std::string key = RoomKey(peer.InRoom->GameVersion(), peer.InRoom->Name());
+        peer.InRoom->Leave(peer.Actor);
+        DropRoomIfEmpty(key);
+    }
+    if (peer.HoldsSlot)
+        _users.Release();
+    enet->data = nullptr;
+    _peers.erase(it);
+}
+
+void GameWorker::Housekeeping(Clock::time_point now) {
+    _lastHousekeeping = now;
+    for (auto it = _reservations.begin(); it != _reservations.end();) {
+        if (it->second.ExpiresAt > now) {
+            ++it;
+            continue;
+        }
+        const std::string key = it->second.RoomKey;
+        if (auto room = _rooms.find(key); room != _rooms.end())
+            room->second->CancelReservation();
+        it = _reservations.erase(it);
+        _users.Release();
+        _counters.TicketsExpired.fetch_add(1, std::memory_order_relaxed);
+        DropRoomIfEmpty(key);
+    }
+    const auto handshake = std::chrono::duration<double>(_config.Limits.HandshakeSeconds);
+    for (auto& [enet, peer] : _peers) {
+        if (!peer->InRoom && !peer->Closing && now - peer->ConnectedAt > handshake) {
+            Disconnect(*peer, DisconnectReason::HandshakeTimeout);
+        }
+    }
+}
+
+void GameWorker::Disconnect(Peer& peer, DisconnectReason reason) {
+    peer.Closing = true;
+    enet_peer_disconnect(peer.Enet, static_cast<enet_uint32>(reason));
+}
+
+void GameWorker::Fault(Peer& peer, const std::string& what) {
+    if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
+        Platform::Log::Warning("GameWorker " + std::to_string(_index) + ": " +
+                               EnetHost::PeerName(peer.Enet) + ": " + what);
+    }
+}
+
+void GameWorker::DropRoomIfEmpty(const std::string& key) {
+    const auto room = _rooms.find(key);
+    if (room != _rooms.end() && room->second->Empty()) {
+        _rooms.erase(room);
+        _counters.Rooms.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void GameWorker::ShutdownPeers() {
+    for (auto& [enet, peer] : _peers) {
+        enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
+    }
+    // Give the disconnects a moment to reach the clients so they see the reason.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    ENetEvent event;
+    while (!_peers.empty() && Clock::now() < deadline) {
+        if (enet_host_service(_host, &event, 10) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            HandleDisconnect(event.peer, event.data);
+    }
+    while (!_peers.empty()) {
+        ENetPeer* enet = _peers.begin()->first;
+        HandleDisconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
+        enet_peer_reset(enet);
+    }
+    for (std::size_t i = 0; i < _reservations.size(); ++i)
+        _users.Release();
+    _reservations.clear();
+    _counters.Rooms.fetch_sub(static_cast<std::int64_t>(_rooms.size()), std::memory_order_relaxed);
+    _rooms.clear();
+}
+
+}  // namespace Services::Rooms

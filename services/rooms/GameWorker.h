@@ -1,0 +1,98 @@
+#pragma once
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/core/Result.h"
+#include "protocol/rooms/Endpoint.h"
+#include "services/rooms/Mailbox.h"
+#include "services/rooms/Room.h"
+#include "services/rooms/RoomServerConfig.h"
+#include "services/rooms/SeatRequest.h"
+#include "services/rooms/TokenBucket.h"
+#include "services/rooms/UserLimit.h"
+
+namespace Services::Rooms {
+
+/// A game-server worker: one thread, one ENet host and port, and the rooms the endpoint assigns
+/// to it. Seats are reserved on request from the endpoint; a client then connects here and
+/// presents its ticket.
+class GameWorker {
+public:
+    using Clock = std::chrono::steady_clock;
+    using AnswerSink = std::function<void(SeatAnswer)>;  // called on the worker's thread
+
+    GameWorker(int index, const RoomServerConfig& config, ServerCounters& counters,
+               UserLimit& users);
+    ~GameWorker();
+    GameWorker(const GameWorker&) = delete;
+    GameWorker& operator=(const GameWorker&) = delete;
+
+    /// Binds the worker's host; its port is known when this returns.
+    Platform::Result<void> Bind(const std::string& host, std::uint16_t port);
+    /// Starts the thread; answers to seat requests go to `answers`.
+    void Start(AnswerSink answers);
+    /// Disconnects every peer with a shutdown reason and joins the thread.
+    void Stop();
+
+    /// The bound address of this worker's host.
+    const Protocol::Rooms::Endpoint& Address() const { return _address; }
+    /// Thread-safe: queues a seat request for the worker's thread.
+    void Post(SeatRequest request) { _requests.Post(std::move(request)); }
+
+private:
+    struct Peer {
+        Peer(ENetPeer* enet, Clock::time_point now, TokenBucket reliable, TokenBucket unreliable)
+            : Enet(enet), ConnectedAt(now), Reliable(reliable), Unreliable(unreliable) {}
+        ENetPeer* Enet = nullptr;
+        Clock::time_point ConnectedAt;
+        TokenBucket Reliable;
+        TokenBucket Unreliable;
+        Room* InRoom = nullptr;
+        int Actor = 0;
+        bool HoldsSlot = false;
+        bool Closing = false;
+        int LoggedFaults = 0;
+    };
+    struct Reservation {
+        std::string RoomKey;
+        std::string NickName;
+        Clock::time_point ExpiresAt;
+    };
+
+    void Run();
+    void HandleRequests();
+    void HandleConnect(ENetPeer* enet);
+    void HandleReceive(ENetPeer* enet, ENetPacket* packet, enet_uint8 channel);
+    void HandleDisconnect(ENetPeer* enet, enet_uint32 data);
+    void HandleEnter(Peer& peer, Protocol::Rooms::Reader& message);
+    void Housekeeping(Clock::time_point now);
+    void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
+    void Fault(Peer& peer, const std::string& what);
+    void DropRoomIfEmpty(const std::string& key);
+    void ShutdownPeers();
+
+    const int _index;
+    const RoomServerConfig& _config;
+    ServerCounters& _counters;
+    UserLimit& _users;
+    ENetHost* _host = nullptr;
+    Protocol::Rooms::Endpoint _address;
+    std::thread _thread;
+    std::atomic<bool> _stop{false};
+    AnswerSink _answers;
+    Mailbox<SeatRequest> _requests;
+    std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
+    std::unordered_map<std::string, std::unique_ptr<Room>> _rooms;  // by RoomKey
+    std::unordered_map<std::string, Reservation> _reservations;     // by ticket
+    Clock::time_point _lastHousekeeping;
+};
+
+}  // namespace Services::Rooms

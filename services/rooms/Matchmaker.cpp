@@ -1,0 +1,303 @@
+#include "services/rooms/Matchmaker.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "protocol/rooms/Writer.h"
+#include "services/rooms/EnetHost.h"
+#include "services/rooms/EnetPacket.h"
+
+namespace Services::Rooms {
+
+using namespace Protocol::Rooms;
+
+namespace {
+constexpr int ServiceWaitMs = 1;
+constexpr int EventsPerTurn = 4096;
+constexpr auto HousekeepingEvery = std::chrono::milliseconds(100);
+constexpr int FaultsLoggedPerPeer = 3;
+}  // namespace
+
+Matchmaker::Matchmaker(const RoomServerConfig& config, ServerCounters& counters, UserLimit& users,
+                       std::vector<GameWorker*> workers)
+    : _config(config), _counters(counters), _users(users), _workers(std::move(workers)) {}
+
+Matchmaker::~Matchmaker() {
+    Stop();
+}
+
+std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view roomName,
+                                  std::size_t workerCount) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (char c : gameVersion)
+        mix(static_cast<unsigned char>(c));
+    mix(0);
+    for (char c : roomName)
+        mix(static_cast<unsigned char>(c));
+    return workerCount == 0 ? 0 : static_cast<std::size_t>(hash % workerCount);
+}
+
+Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port) {
+    // Room for users beyond the limit, so they can be told why they are refused.
+    const std::size_t peers =
+        std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(_config.MaxCcu) + 64);
+    auto created =
+        EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
+    if (!created)
+        return Platform::Error{created.ErrorText()};
+    _host = created.Value();
+    return {};
+}
+
+void Matchmaker::Start() {
+    _lastHousekeeping = Clock::now();
+    _thread = std::thread([this] { Run(); });
+}
+
+void Matchmaker::Stop() {
+    _stop = true;
+    if (_thread.joinable())
+        _thread.join();
+    if (_host) {
+        enet_host_destroy(_host);
+        _host = nullptr;
+    }
+}
+
+void Matchmaker::Run() {
+    ENetEvent event;
+    while (!_stop.load(std::memory_order_relaxed)) {
+        HandleAnswers();
+        int result = enet_host_service(_host, &event, ServiceWaitMs);
+        for (int handled = 0; result > 0 && handled < EventsPerTurn; ++handled) {
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    HandleConnect(event.peer);
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    HandleReceive(event.peer, event.packet, event.channelID);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    HandleDisconnect(event.peer);
+                    break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
+            }
+            result = enet_host_service(_host, &event, 0);
+        }
+        const auto now = Clock::now();
+        if (now - _lastHousekeeping >= HousekeepingEvery)
+            Housekeeping(now);
+    }
+    for (auto& [enet, peer] : _peers) {
+        enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    while (!_peers.empty() && Clock::now() < deadline) {
+        if (enet_host_service(_host, &event, 10) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            HandleDisconnect(event.peer);
+    }
+    while (!_peers.empty()) {
+        ENetPeer* enet = _peers.begin()->first;
+        HandleDisconnect(enet);
+        enet_peer_reset(enet);
+    }
+}
+
+void Matchmaker::HandleAnswers() {
+    for (SeatAnswer& answer : _answers.TakeAll()) {
+        const auto pending = _pending.find(answer.RequestId);
+        if (pending == _pending.end()) {
+            // The asker left. A granted seat keeps the slot until its ticket expires.
+            if (!answer.Granted) {
+                _users.Release();
+            }
+            continue;
+        }
+        Peer& peer = *_peers.at(pending->second.Asker);
+        const GameWorker& worker = *_workers[pending->second.Worker];
+        _pending.erase(pending);
+        peer.PendingRequest = 0;
+        if (!answer.Granted) {
+            peer.HoldsSlot = true;  // the slot comes back with the refusal
+            SendJoinFailed(peer, answer.Code, answer.Message);
+            continue;
+        }
+        peer.Redirected = true;
+        peer.RedirectedAt = Clock::now();
+        Writer redirect(MessageId::JoinRedirect);
+        redirect.String(AdvertisedHost(worker)).Int(worker.Address().Port).String(answer.Ticket);
+        _counters.MessagesOut.fetch_add(SendToPeer(peer.Enet, Channel::Reliable, redirect.Bytes()),
+                                        std::memory_order_relaxed);
+    }
+}
+
+void Matchmaker::HandleConnect(ENetPeer* enet) {
+    const auto now = Clock::now();
+    auto peer = std::make_unique<Peer>(
+        enet, now,
+        TokenBucket(_config.Limits.ReliableBurst, _config.Limits.ReliablePerSecond, now));
+    enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
+                      _config.Limits.PeerTimeoutMaximumMs);
+    enet->data = peer.get();
+    _peers.emplace(enet, std::move(peer));
+    _counters.Connections.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 channelId) {
+    EnetPacketPtr packet(received);
+    _counters.MessagesIn.fetch_add(1, std::memory_order_relaxed);
+    _counters.BytesIn.fetch_add(packet->dataLength, std::memory_order_relaxed);
+    auto* peer = static_cast<Peer*>(enet->data);
+    if (!peer || peer->Closing)
+        return;
+    if (packet->dataLength > _config.Limits.MaxMessageBytes) {
+        _counters.Oversized.fetch_add(1, std::memory_order_relaxed);
+        Fault(*peer, "message of " + std::to_string(packet->dataLength) + " bytes dropped");
+        return;
+    }
+    if (!peer->Reliable.Take(Clock::now())) {
+        _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
+        Platform::Log::Warning("Matchmaker: " + EnetHost::PeerName(enet) +
+                               " exceeded its message budget; disconnected");
+        Disconnect(*peer, DisconnectReason::RateLimited);
+        return;
+    }
+    Reader message({packet->data, packet->dataLength}, Sender::Client,
+                   static_cast<Channel>(channelId));
+    if (!message.Ok()) {
+        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+        Fault(*peer, message.Error());
+        return;
+    }
+    switch (message.Id()) {
+        case MessageId::Hello:
+            HandleHello(*peer, message);
+            break;
+        case MessageId::JoinOrCreate:
+            HandleJoin(*peer, message);
+            break;
+        default:
+            _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+            Fault(*peer, std::string(message.Spec()->Name) + " is not for the endpoint");
+            break;
+    }
+}
+
+void Matchmaker::HandleHello(Peer& peer, Reader& message) {
+    const std::int32_t protocol = message.Int();
+    std::string gameVersion = message.String();
+    if (peer.Welcomed) {
+        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
+        Fault(peer, "second Hello");
+        return;
+    }
+    if (protocol != ProtocolVersion) {
+        Fault(peer, "speaks protocol " + std::to_string(protocol));
+        Disconnect(peer, DisconnectReason::ProtocolMismatch);
+        return;
+    }
+    if (!_users.TryAcquire()) {
+        _counters.CcuRefused.fetch_add(1, std::memory_order_relaxed);
+        Disconnect(peer, DisconnectReason::CcuLimit);
+        return;
+    }
+    peer.HoldsSlot = true;
+    peer.Welcomed = true;
+    peer.GameVersion = std::move(gameVersion);
+    Writer welcome(MessageId::Welcome);
+    _counters.MessagesOut.fetch_add(SendToPeer(peer.Enet, Channel::Reliable, welcome.Bytes()),
+                                    std::memory_order_relaxed);
+}
+
+void Matchmaker::HandleJoin(Peer& peer, Reader& message) {
+    SeatRequest request;
+    request.RoomName = message.String();
+    request.MaxPlayers = message.Int();
+    request.IsOpen = message.Bool();
+    request.NickName = message.String();
+    if (!peer.Welcomed) {
+        _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
+        SendJoinFailed(peer, static_cast<std::int32_t>(JoinFailedCode::NotReady),
+                       "Say hello before joining");
+        return;
+    }
+    if (peer.PendingRequest != 0 || peer.Redirected) {
+        _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
+        SendJoinFailed(peer, static_cast<std::int32_t>(JoinFailedCode::AlreadyJoining),
+                       "A join is already under way");
+        return;
+    }
+    request.GameVersion = peer.GameVersion;
+    peer.HoldsSlot = false;  // the user's slot travels with the request, so it counts once
+    request.RequestId = ++_nextRequest;
+    peer.PendingRequest = request.RequestId;
+    const std::size_t worker = WorkerFor(request.GameVersion, request.RoomName, _workers.size());
+    _pending.emplace(request.RequestId, Pending{peer.Enet, worker});
+    _workers[worker]->Post(std::move(request));
+}
+
+void Matchmaker::HandleDisconnect(ENetPeer* enet) {
+    const auto it = _peers.find(enet);
+    if (it == _peers.end())
+        return;
+    Peer& peer = *it->second;
+    if (peer.PendingRequest != 0)
+        _pending.erase(peer.PendingRequest);
+    if (peer.HoldsSlot)
+        _users.Release();
+    enet->data = nullptr;
+    _peers.erase(it);
+}
+
+void Matchmaker::Housekeeping(Clock::time_point now) {
+    _lastHousekeeping = now;
+    const auto handshake = std::chrono::duration<double>(_config.Limits.HandshakeSeconds);
+    const auto lingering = std::chrono::duration<double>(_config.Limits.TicketSeconds);
+    for (auto& [enet, peer] : _peers) {
+        if (peer->Closing)
+            continue;
+        if (!peer->Welcomed && now - peer->ConnectedAt > handshake) {
+            Disconnect(*peer, DisconnectReason::HandshakeTimeout);
+        } else if (peer->Redirected && now - peer->RedirectedAt > lingering) {
+            // It has its ticket; an endpoint session kept past it only holds a slot.
+            Disconnect(*peer, DisconnectReason::Redirected);
+        }
+    }
+}
+
+void Matchmaker::Disconnect(Peer& peer, DisconnectReason reason) {
+    peer.Closing = true;
+    enet_peer_disconnect(peer.Enet, static_cast<enet_uint32>(reason));
+}
+
+void Matchmaker::Fault(Peer& peer, const std::string& what) {
+    if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
+        Platform::Log::Warning("Matchmaker: " + EnetHost::PeerName(peer.Enet) + ": " + what);
+    }
+}
+
+void Matchmaker::SendJoinFailed(Peer& peer, std::int32_t code, const std::string& text) {
+    Writer failed(MessageId::JoinFailed);
+    failed.Int(code).String(text);
+    _counters.MessagesOut.fetch_add(SendToPeer(peer.Enet, Channel::Reliable, failed.Bytes()),
+                                    std::memory_order_relaxed);
+}
+
+std::string Matchmaker::AdvertisedHost(const GameWorker& worker) const {
+    if (!_config.PublicHost.empty())
+        return _config.PublicHost;
+    const std::string& host = worker.Address().Host;
+    // Listening on every interface: the client uses the host it reached the endpoint on.
+    return host == "0.0.0.0" ? std::string() : host;
+}
+
+}  // namespace Services::Rooms

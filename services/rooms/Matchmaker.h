@@ -1,0 +1,99 @@
+#pragma once
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "protocol/rooms/Endpoint.h"
+#include "protocol/rooms/Reader.h"
+#include "services/rooms/GameWorker.h"
+#include "services/rooms/Mailbox.h"
+#include "services/rooms/RoomServerConfig.h"
+#include "services/rooms/SeatRequest.h"
+#include "services/rooms/TokenBucket.h"
+#include "services/rooms/UserLimit.h"
+
+namespace Services::Rooms {
+
+/// The matchmaking endpoint: the address clients connect to. It admits users under the
+/// concurrent-user limit, asks the worker that owns a room (a stable hash of game version and
+/// room name) for a seat, and answers the joiner with that worker's address and a ticket.
+class Matchmaker {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Matchmaker(const RoomServerConfig& config, ServerCounters& counters, UserLimit& users,
+               std::vector<GameWorker*> workers);
+    ~Matchmaker();
+    Matchmaker(const Matchmaker&) = delete;
+    Matchmaker& operator=(const Matchmaker&) = delete;
+
+    Platform::Result<void> Bind(const std::string& host, std::uint16_t port);
+    void Start();
+    void Stop();
+    const Protocol::Rooms::Endpoint& Address() const { return _address; }
+
+    /// Thread-safe: a worker's answer to a seat request.
+    void Post(SeatAnswer answer) { _answers.Post(std::move(answer)); }
+
+    /// The worker owning a room: FNV-1a of version, a zero byte and name, modulo the count.
+    static std::size_t WorkerFor(std::string_view gameVersion, std::string_view roomName,
+                                 std::size_t workerCount);
+
+private:
+    struct Peer {
+        Peer(ENetPeer* enet, Clock::time_point now, TokenBucket reliable)
+            : Enet(enet), ConnectedAt(now), Reliable(reliable) {}
+        ENetPeer* Enet = nullptr;
+        Clock::time_point ConnectedAt;
+        TokenBucket Reliable;
+        std::string GameVersion;
+        bool Welcomed = false;
+        bool HoldsSlot = false;
+        bool Closing = false;
+        bool Redirected = false;
+        Clock::time_point RedirectedAt;
+        std::uint64_t PendingRequest = 0;
+        int LoggedFaults = 0;
+    };
+
+    void Run();
+    void HandleAnswers();
+    void HandleConnect(ENetPeer* enet);
+    void HandleReceive(ENetPeer* enet, ENetPacket* packet, enet_uint8 channel);
+    void HandleDisconnect(ENetPeer* enet);
+    void HandleHello(Peer& peer, Protocol::Rooms::Reader& message);
+    void HandleJoin(Peer& peer, Protocol::Rooms::Reader& message);
+    void Housekeeping(Clock::time_point now);
+    void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
+    void Fault(Peer& peer, const std::string& what);
+    void SendJoinFailed(Peer& peer, std::int32_t code, const std::string& message);
+    std::string AdvertisedHost(const GameWorker& worker) const;
+
+    const RoomServerConfig& _config;
+    ServerCounters& _counters;
+    UserLimit& _users;
+    std::vector<GameWorker*> _workers;
+    ENetHost* _host = nullptr;
+    Protocol::Rooms::Endpoint _address;
+    std::thread _thread;
+    std::atomic<bool> _stop{false};
+    Mailbox<SeatAnswer> _answers;
+    std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
+    struct Pending {
+        ENetPeer* Asker = nullptr;
+        std::size_t Worker = 0;
+    };
+    std::unordered_map<std::uint64_t, Pending> _pending;  // by seat request id
+    std::uint64_t _nextRequest = 0;
+    Clock::time_point _lastHousekeeping;
+};
+
+}  // namespace Services::Rooms
