@@ -12,7 +12,7 @@ namespace Platform {
 struct HeadlessRendererDef {
     int Width = 1280;        ///< pixels
     int Height = 720;        ///< pixels
-    std::string AssetsRoot;  ///< empty: SpritePath::DefaultRoot()
+    std::string AssetsRoot{};  ///< empty: SpritePath::DefaultRoot()
 };
 
 /// Draws in software into a surface in memory: no display, no video driver needed.

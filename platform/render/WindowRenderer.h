@@ -18,7 +18,7 @@ struct WindowRendererDef {
     int Width = 1280;  ///< window size in screen coordinates at start
     int Height = 720;
     bool Vsync = true;
-    std::string AssetsRoot;  ///< empty: SpritePath::DefaultRoot()
+    std::string AssetsRoot{};  ///< empty: SpritePath::DefaultRoot()
 };
 
 /// A resizable window with a hardware renderer when one is available (software otherwise).

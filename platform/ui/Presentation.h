@@ -20,7 +20,7 @@ struct PresentationDef {
     int Width = 1280;  ///< window or headless surface, pixels
     int Height = 720;
     bool Vsync = true;
-    std::string AssetsRoot;  ///< empty: SpritePath::DefaultRoot()
+    std::string AssetsRoot{};  ///< empty: SpritePath::DefaultRoot()
 };
 
 /// The input, UI and render systems of an engine, added in that order (input first, so the UI
