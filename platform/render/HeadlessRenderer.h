@@ -10,8 +10,8 @@ namespace Platform {
 
 /// Settings of an off-screen renderer.
 struct HeadlessRendererDef {
-    int Width = 1280;        ///< pixels
-    int Height = 720;        ///< pixels
+    int Width = 1280;          ///< pixels
+    int Height = 720;          ///< pixels
     std::string AssetsRoot{};  ///< empty: SpritePath::DefaultRoot()
 };
 

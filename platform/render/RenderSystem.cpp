@@ -51,7 +51,6 @@ void RenderSystem::Render(Engine& engine) {
     if (_def.DrawOnlyForScreenshots && _shots.empty())
         return;
     const ScreenMapping mapping = Mapping();
-    _renderer->Clear(_def.Letterbox);
     DrawWorld(engine, mapping);
     for (const auto& layer : _layers)
         layer->DrawLayer(engine, *_renderer, mapping);
@@ -73,9 +72,16 @@ void RenderSystem::Render(Engine& engine) {
 
 void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
     const Camera* camera = Camera::Main(engine);
+    const Color background = camera ? camera->Background : _def.NoCamera;
     const Vec2 topLeft = mapping.ToOutput({0.f, Screen::Height});
     const Vec2 bottomRight = mapping.ToOutput({Screen::Width, 0.f});
-    _renderer->FillRect(topLeft, bottomRight, camera ? camera->Background : _def.NoCamera);
+    // One pass over the pixels when the picture fills the output (no bars to paint).
+    const bool bars = topLeft.x >= 0.5f || topLeft.y >= 0.5f ||
+                      bottomRight.x <= static_cast<float>(mapping.OutputWidth) - 0.5f ||
+                      bottomRight.y <= static_cast<float>(mapping.OutputHeight) - 0.5f;
+    _renderer->Clear(bars ? _def.Letterbox : background);
+    if (bars)
+        _renderer->FillRect(topLeft, bottomRight, background);
     _stats.Sprites = 0;
     if (!camera)
         return;

@@ -42,9 +42,15 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::ReleaseTextures() {
-    for (auto& [name, sprite] : _sprites)
+    for (auto& [name, sprite] : _sprites) {
         if (sprite.Texture)
             SDL_DestroyTexture(sprite.Texture);
+        SDL_FreeSurface(sprite.Pixels);
+    }
+    for (auto& [key, tinted] : _tinted)
+        if (tinted.Texture)
+            SDL_DestroyTexture(tinted.Texture);
+    _tinted.clear();
     for (auto& [owner, text] : _texts)
         if (text.Texture)
             SDL_DestroyTexture(text.Texture);
@@ -55,6 +61,8 @@ void SdlRenderer::ReleaseTextures() {
 void SdlRenderer::Attach(SDL_Renderer* renderer) {
     _renderer = renderer;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    _bakeTints = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SDL_Texture* SdlRenderer::Upload(SDL_Surface* surface) {
@@ -93,9 +101,34 @@ const SdlRenderer::LoadedSprite& SdlRenderer::Load(const Sprite& sprite) {
         loaded.Info.Width = surface->w;
         loaded.Info.Height = surface->h;
         loaded.Texture = Upload(surface);
+        if (_bakeTints)
+            loaded.Pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
     }
     return _sprites.emplace(name, loaded).first->second;
+}
+
+SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sprite, Color tint) {
+    const Uint8 rgba[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    std::string key = name;
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(rgba), 4);
+    TintedSprite& entry = _tinted[key];
+    entry.LastUsed = _frame;
+    if (entry.Texture || !sprite.Pixels)
+        return entry.Texture;
+    SDL_Surface* copy = SDL_DuplicateSurface(sprite.Pixels);
+    if (!copy)
+        return nullptr;
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row = static_cast<Uint8*>(copy->pixels) + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x)
+            for (int k = 0; k < 4; ++k)
+                row[x * 4 + k] = static_cast<Uint8>(row[x * 4 + k] * rgba[k] / 255);
+    }
+    entry.Texture = Upload(copy);
+    SDL_FreeSurface(copy);
+    return entry.Texture;
 }
 
 SpriteInfo SdlRenderer::Describe(const Sprite& sprite) {
@@ -148,8 +181,16 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, f
 void SdlRenderer::DrawSprite(const Sprite& sprite, const Quad& quad, Color tint, float sliceScale) {
     const LoadedSprite& loaded = Load(sprite);
     const SpriteInfo& info = loaded.Info;
+    SDL_Texture* texture = loaded.Texture;
+    if (_bakeTints && loaded.Pixels && tint.a > 0.f && tint != Color::White()) {
+        if (SDL_Texture* tinted =
+                Tinted(sprite.Empty() ? Sprites::Square.Name : sprite.Name, loaded, tint)) {
+            texture = tinted;
+            tint = Color::White();
+        }
+    }
     if (sliceScale <= 0.f || info.Border <= 0) {
-        DrawQuad(loaded.Texture, 0, 0, 1, 1, quad, tint, info.Width, info.Height);
+        DrawQuad(texture, 0, 0, 1, 1, quad, tint, info.Width, info.Height);
         return;
     }
     // Nine cells: the corners keep their size, edges stretch one way, the middle both.
@@ -172,8 +213,8 @@ void SdlRenderer::DrawSprite(const Sprite& sprite, const Quad& quad, Color tint,
                 continue;
             Quad cell{{Along(quad, qu[col], qv[row]), Along(quad, qu[col + 1], qv[row]),
                        Along(quad, qu[col + 1], qv[row + 1]), Along(quad, qu[col], qv[row + 1])}};
-            DrawQuad(loaded.Texture, tu[col], tv[row], tu[col + 1], tv[row + 1], cell, tint,
-                     info.Width, info.Height);
+            DrawQuad(texture, tu[col], tv[row], tu[col + 1], tv[row + 1], cell, tint, info.Width,
+                     info.Height);
         }
     }
 }
@@ -249,6 +290,15 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
 
 void SdlRenderer::Present() {
     Show();
+    // Tinted copies unused for a few seconds go (fades leave a trail of them).
+    ++_frame;
+    std::erase_if(_tinted, [this](auto& entry) {
+        if (_frame - entry.second.LastUsed < 120)
+            return false;
+        if (entry.second.Texture)
+            SDL_DestroyTexture(entry.second.Texture);
+        return true;
+    });
     std::erase_if(_texts, [](auto& entry) {
         if (!entry.second.Life.expired())
             return false;

@@ -46,7 +46,12 @@ protected:
 private:
     struct LoadedSprite {
         SDL_Texture* Texture = nullptr;
+        struct SDL_Surface* Pixels = nullptr;  // kept (RGBA32) only when tints are baked
         SpriteInfo Info;
+    };
+    struct TintedSprite {
+        SDL_Texture* Texture = nullptr;
+        long LastUsed = 0;
     };
     struct CachedText {
         std::weak_ptr<void> Life;
@@ -58,6 +63,8 @@ private:
     };
 
     const LoadedSprite& Load(const Sprite& sprite);
+    // A copy of the sprite with the tint multiplied in, for software renderers.
+    SDL_Texture* Tinted(const std::string& name, const LoadedSprite& sprite, Color tint);
     SDL_Texture* Upload(struct SDL_Surface* surface);
     void DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, const Quad& quad,
                   Color tint, int textureWidth, int textureHeight);
@@ -65,6 +72,11 @@ private:
     std::string _assetsRoot;
     SDL_Renderer* _renderer = nullptr;
     std::unordered_map<std::string, LoadedSprite> _sprites;
+    std::unordered_map<std::string, TintedSprite> _tinted;
+    // Software renderers modulate colours per pixel on a slow path; copies with the tint
+    // baked in draw several times faster.
+    bool _bakeTints = false;
+    long _frame = 0;
     std::unordered_map<const Object*, CachedText> _texts;
     TextRasterizer _rasterizer;
     int _textRenders = 0;
