@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/di/DiContainer.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 
@@ -274,7 +275,7 @@ void Engine::InjectTree(GameObject& object, DiContainer* container) {
             continue;
         c->_constructed = true;
         if (container)
-            c->Inject(*container);
+            container->InjectComponent(*c);  // names the component in a resolve error
         c->Construct();
     }
     for (std::size_t i = 0; i < object._children.size(); ++i)
@@ -285,7 +286,7 @@ void Engine::AfterAttach(Component& component) {
     GameObject& object = component.GetGameObject();
     component._constructed = true;
     if (DiContainer* container = object.GetScene().Container())
-        component.Inject(*container);
+        container->InjectComponent(component);
     component.Construct();
     Refresh(object);
 }

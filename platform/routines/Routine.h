@@ -18,19 +18,24 @@ struct NextFrame {};
 /// Resumes at the end of the current frame, after rendering.
 struct EndOfFrame {};
 /// Resumes once the condition holds; tested at once and then once per frame.
+// The waits have constructors: GCC 12 destroys aggregate temporaries of a co_await twice.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> predicate) : Predicate(std::move(predicate)) {}
     std::function<bool()> Predicate;
 };
 /// Resumes after this many seconds of scaled time (stops while the time scale is 0).
 struct WaitSeconds {
+    explicit WaitSeconds(float seconds) : Seconds(seconds) {}
     float Seconds;
 };
 /// Resumes after this many seconds of real time, whatever the time scale.
 struct WaitRealtime {
+    explicit WaitRealtime(float seconds) : Seconds(seconds) {}
     float Seconds;
 };
 /// Resumes once the operation is done.
 struct WaitFor {
+    explicit WaitFor(AsyncOperationPtr operation) : Operation(std::move(operation)) {}
     AsyncOperationPtr Operation;
 };
 
@@ -65,7 +70,7 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         template <RoutineWaitType W>
-        Detail::WaitAwaiter await_transform(W wait);
+        Detail::WaitAwaiter await_transform(const W& wait);
         Routine&& await_transform(Routine&& child) noexcept { return std::move(child); }
         void unhandled_exception();
     };
@@ -181,7 +186,7 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<P> parent) 
 
 namespace Platform {
 template <RoutineWaitType W>
-Detail::WaitAwaiter Routine::promise_type::await_transform(W wait) {
-    return Detail::MakeAwaiter(Task, std::move(wait));
+Detail::WaitAwaiter Routine::promise_type::await_transform(const W& wait) {
+    return Detail::MakeAwaiter(Task, W(wait));
 }
 }  // namespace Platform

@@ -1,0 +1,335 @@
+#include "platform/prefs/Preferences.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/DurableFile.h"
+
+namespace Platform {
+namespace {
+
+// The key lives beside the store rather than being derived from a machine secret, so that a
+// profile folder copied to another machine (a restored home folder) keeps its identity.
+constexpr const char* KeyName = "prefs.key";
+constexpr const char* FileName = "prefs.bin";
+constexpr const char* BackupName = "prefs.bin.bak";
+
+std::filesystem::path WithSuffix(std::filesystem::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+// Serialises this store's file work between processes on one profile; the kernel drops the lock
+// with a process that dies. Without a lock file (a missing folder) the work goes on unlocked and
+// fails where the folder is needed.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : _fd(open((folder / "prefs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (_fd >= 0) {
+            while (flock(_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (_fd >= 0)
+            close(_fd);
+    }
+
+private:
+    int _fd;
+};
+
+std::string BrokenTag() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), ".broken-%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// What one of the store's files holds.
+struct Decoded {
+    DurableFile::ReadState State = DurableFile::ReadState::Missing;
+    PreferenceMap Values;
+    std::string Error;
+};
+
+Decoded Decode(const std::filesystem::path& path, const std::optional<PreferencesCodec::Key>& key) {
+    DurableFile::ReadOutcome read = DurableFile::Read(path, PreferencesCodec::MaxSealedSize);
+    Decoded decoded;
+    decoded.State = read.State;
+    if (read.State == DurableFile::ReadState::Failed)
+        decoded.Error = read.Error;
+    if (read.State != DurableFile::ReadState::Ok)
+        return decoded;
+    if (!key) {
+        decoded.State = DurableFile::ReadState::Failed;
+        decoded.Error = "no key to open it";
+        return decoded;
+    }
+    auto opened = PreferencesCodec::Open(read.Bytes, *key);
+    if (!opened) {
+        decoded.State = DurableFile::ReadState::Failed;
+        decoded.Error = opened.ErrorText();
+        return decoded;
+    }
+    decoded.Values = std::move(opened).Value();
+    return decoded;
+}
+
+}  // namespace
+
+Preferences::Preferences(std::filesystem::path folder)
+    : _folder(std::move(folder)), _file(_folder / FileName), _backup(_folder / BackupName) {
+    Load();
+}
+
+bool Preferences::HasKey(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
+
+std::string Preferences::GetString(std::string_view key) const {
+    const auto found = _values.find(key);
+    if (found == _values.end())
+        return {};
+    const auto* text = std::get_if<std::string>(&found->second);
+    return text ? *text : std::string();
+}
+
+bool Preferences::GetBool(std::string_view key) const {
+    const auto found = _values.find(key);
+    if (found == _values.end())
+        return false;
+    const auto* flag = std::get_if<bool>(&found->second);
+    return flag ? *flag : false;
+}
+
+int Preferences::GetInt(std::string_view key) const {
+    const auto found = _values.find(key);
+    if (found == _values.end())
+        return 0;
+    const auto* number = std::get_if<std::int32_t>(&found->second);
+    return number ? *number : 0;
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Set(key, PreferenceValue(std::in_place_type<std::string>, value));
+}
+
+void Preferences::SetBool(std::string_view key, bool value) {
+    Set(key, PreferenceValue(std::in_place_type<bool>, value));
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+    Set(key, PreferenceValue(std::in_place_type<std::int32_t>, value));
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    const auto found = _values.find(key);
+    if (found == _values.end() && !_dirty)
+        return;
+    if (found != _values.end())
+        _values.erase(found);
+    _dirty = true;
+    (void)Save();
+}
+
+Result<void> Preferences::Save() {
+    if (!_dirty)
+        return {};
+    Result<void> written = [&] {
+        FolderLock lock(_folder);
+        return Write();
+    }();
+    if (written) {
+        _dirty = false;
+        if (_failing)
+            Log::Info("Preferences: saved " + _file.string() + " again");
+        _failing = false;
+        return written;
+    }
+    // One line when saving starts to fail, not one per change while the disk stays unusable.
+    if (!_failing) {
+        Log::Error("Preferences: cannot save " + _file.string() + ": " + written.ErrorText() +
+                   "; values are kept in memory and saved at the next change");
+    }
+    _failing = true;
+    return written;
+}
+
+void Preferences::Set(std::string_view key, PreferenceValue value) {
+    auto found = _values.find(key);
+    if (found != _values.end() && found->second == value && !_dirty)
+        return;
+
+    std::optional<PreferenceValue> previous;
+    if (found != _values.end()) {
+        previous = std::exchange(found->second, std::move(value));
+    } else {
+        found = _values.emplace(std::string(key), std::move(value)).first;
+    }
+    // A store too large to read back would be lost at the next start: refuse the value instead.
+    if (PreferencesCodec::SealedSize(_values) > PreferencesCodec::MaxSealedSize) {
+        if (previous) {
+            found->second = std::move(*previous);
+        } else {
+            _values.erase(found);
+        }
+        Log::Error("Preferences: the value of '" + std::string(key) +
+                   "' is not stored: the store would pass its size limit");
+        return;
+    }
+    _dirty = true;
+    (void)Save();
+}
+
+void Preferences::Load() {
+    FolderLock lock(_folder);
+    std::error_code ignored;
+    const bool anyFile =
+        std::filesystem::exists(_file, ignored) || std::filesystem::exists(_backup, ignored);
+    std::string keyNote;
+    if (anyFile) {
+        // A fresh installation makes its key at the first write; here data without a key is news.
+        if (!std::filesystem::exists(_folder / KeyName, ignored)) {
+            keyNote = "the key file " + (_folder / KeyName).string() + " is missing";
+        }
+        // Without a key nothing can be judged: leave every file as it is and try again at the
+        // next write.
+        if (auto key = EnsureKey(keyNote); !key) {
+            Log::Error("Preferences: cannot open the store in " + _folder.string() + ": " +
+                       key.ErrorText() + "; starting empty, the files are left unchanged");
+            return;
+        }
+    }
+
+    Decoded main = Decode(_file, _key);
+    if (main.State == DurableFile::ReadState::Ok) {
+        _values = std::move(main.Values);
+        if (!keyNote.empty())
+            Log::Error("Preferences: " + keyNote);
+        return;
+    }
+    Decoded backup = Decode(_backup, _key);
+    if (main.State == DurableFile::ReadState::Missing &&
+        backup.State == DurableFile::ReadState::Missing) {
+        if (!keyNote.empty())
+            Log::Error("Preferences: " + keyNote);
+        return;
+    }
+
+    std::string line = "Preferences: " + _file.string();
+    if (main.State == DurableFile::ReadState::Missing) {
+        line += " is missing";
+    } else {
+        line += " is unreadable (" + main.Error + "); " + MoveAsideForLog(_file);
+    }
+    if (backup.State == DurableFile::ReadState::Ok) {
+        _values = std::move(backup.Values);
+        line += "; restored from the backup (keys: " + std::to_string(_values.size()) + ")";
+    } else if (backup.State == DurableFile::ReadState::Missing) {
+        line += "; no backup, starting empty";
+    } else {
+        line += "; the backup is unreadable too (" + backup.Error + "); " +
+                MoveAsideForLog(_backup) + "; starting empty";
+    }
+    if (!keyNote.empty())
+        line += "; " + keyNote;
+    Log::Error(line);
+
+    if (backup.State == DurableFile::ReadState::Ok) {
+        _dirty = true;
+        if (auto restored = Write(); restored) {
+            _dirty = false;
+        } else {
+            Log::Error("Preferences: cannot write the restored store: " + restored.ErrorText());
+            _failing = true;
+        }
+    }
+}
+
+Result<void> Preferences::Write() {
+    std::string keyNote;
+    if (auto key = EnsureKey(keyNote); !key)
+        return key;
+    if (!keyNote.empty())
+        Log::Error("Preferences: " + keyNote);
+    const std::vector<unsigned char> sealed = PreferencesCodec::Seal(_values, *_key);
+
+    // The file about to be replaced becomes the backup only when it is good; a damaged one is
+    // kept aside instead of being overwritten.
+    const Decoded current = Decode(_file, _key);
+    if (current.State == DurableFile::ReadState::Failed) {
+        auto moved = DurableFile::MoveAside(_file, BrokenTag());
+        if (!moved)
+            return Error{moved.ErrorText()};
+        Log::Error("Preferences: " + _file.string() + " was unreadable (" + current.Error +
+                   ") when saving; moved to " + moved.Value().string());
+    }
+    const std::filesystem::path temp = WithSuffix(_file, ".tmp");
+    if (auto written = DurableFile::WriteAndSync(temp, sealed); !written)
+        return written;
+    if (current.State == DurableFile::ReadState::Ok) {
+        auto kept = DurableFile::KeepCopy(_file, _backup, WithSuffix(_backup, ".tmp"));
+        if (!kept)
+            return kept;
+    }
+    if (auto replaced = DurableFile::Replace(temp, _file); !replaced)
+        return replaced;
+    return DurableFile::SyncFolder(_folder);
+}
+
+Result<void> Preferences::EnsureKey(std::string& note) {
+    if (_key)
+        return {};
+    const std::filesystem::path path = _folder / KeyName;
+    const DurableFile::ReadOutcome read = DurableFile::Read(path, PreferencesCodec::KeySize);
+    if (read.State == DurableFile::ReadState::Ok &&
+        read.Bytes.size() == PreferencesCodec::KeySize) {
+        PreferencesCodec::Key key;
+        std::copy(read.Bytes.begin(), read.Bytes.end(), key.begin());
+        _key = key;
+        return {};
+    }
+    if (read.State != DurableFile::ReadState::Missing) {
+        const std::string reason =
+            read.State == DurableFile::ReadState::Failed ? read.Error : "wrong size";
+        auto moved = DurableFile::MoveAside(path, BrokenTag());
+        if (!moved)
+            return Error{"the key file " + path.string() + " is unusable (" + reason +
+                         ") and cannot be moved aside: " + moved.ErrorText()};
+        note = "the key file was unusable (" + reason + "), moved to " + moved.Value().string() +
+               ", a new one is made";
+    }
+
+    const PreferencesCodec::Key key = PreferencesCodec::NewKey();
+    const std::filesystem::path temp = WithSuffix(path, ".tmp");
+    if (auto written = DurableFile::WriteAndSync(temp, key); !written)
+        return written;
+    if (auto replaced = DurableFile::Replace(temp, path); !replaced)
+        return replaced;
+    if (auto synced = DurableFile::SyncFolder(_folder); !synced)
+        return synced;
+    _key = key;
+    return {};
+}
+
+std::string Preferences::MoveAsideForLog(const std::filesystem::path& path) {
+    auto moved = DurableFile::MoveAside(path, BrokenTag());
+    if (moved)
+        return "moved to " + moved.Value().string();
+    return "could not be moved aside (" + moved.ErrorText() + "), so it is left unchanged";
+}
+
+}  // namespace Platform

@@ -1,0 +1,182 @@
+#include "services/backend/SchemaMigrations.h"
+
+#include <array>
+#include <string>
+
+namespace Services::Backend {
+namespace {
+
+// Append only: a released step is never edited.
+constexpr std::array<const char*, 1> kSteps{
+    R"SQL(
+CREATE TABLE titles (
+    title_id TEXT PRIMARY KEY,
+    display_name TEXT NOT NULL DEFAULT '',
+    allow_client_add_currency INTEGER NOT NULL DEFAULT 0,
+    store_public_key TEXT NOT NULL DEFAULT '',
+    store_catalog_version TEXT NOT NULL DEFAULT '',
+    ticket_lifetime_seconds INTEGER NOT NULL DEFAULT 86400,
+    max_user_data_value_bytes INTEGER NOT NULL DEFAULT 32768,
+    max_user_data_total_bytes INTEGER NOT NULL DEFAULT 262144,
+    max_user_data_keys INTEGER NOT NULL DEFAULT 64
+) WITHOUT ROWID;
+CREATE TABLE currencies (
+    title_id TEXT NOT NULL REFERENCES titles(title_id),
+    code TEXT NOT NULL,
+    display_name TEXT NOT NULL DEFAULT '',
+    initial_deposit INTEGER NOT NULL DEFAULT 0 CHECK (initial_deposit >= 0),
+    PRIMARY KEY (title_id, code)
+) WITHOUT ROWID;
+CREATE TABLE title_data (
+    title_id TEXT NOT NULL REFERENCES titles(title_id),
+    key TEXT NOT NULL,
+    value TEXT NOT NULL,
+    updated_at INTEGER NOT NULL,
+    PRIMARY KEY (title_id, key)
+) WITHOUT ROWID;
+CREATE TABLE catalog_items (
+    title_id TEXT NOT NULL REFERENCES titles(title_id),
+    catalog_version TEXT NOT NULL,
+    item_id TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    display_name TEXT NOT NULL DEFAULT '',
+    consumable INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (title_id, catalog_version, item_id)
+) WITHOUT ROWID;
+CREATE TABLE catalog_amounts (
+    title_id TEXT NOT NULL,
+    catalog_version TEXT NOT NULL,
+    item_id TEXT NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('price', 'grant')),
+    position INTEGER NOT NULL,
+    currency TEXT NOT NULL,
+    amount INTEGER NOT NULL CHECK (amount >= 0),
+    PRIMARY KEY (title_id, catalog_version, item_id, kind, currency),
+    FOREIGN KEY (title_id, catalog_version, item_id)
+        REFERENCES catalog_items(title_id, catalog_version, item_id) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE TABLE statistic_definitions (
+    title_id TEXT NOT NULL REFERENCES titles(title_id),
+    name TEXT NOT NULL,
+    aggregation TEXT NOT NULL CHECK (aggregation IN ('sum', 'max', 'last')),
+    max_change INTEGER,
+    min_interval_ms INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (title_id, name)
+) WITHOUT ROWID;
+CREATE TABLE players (
+    player_id INTEGER PRIMARY KEY,
+    title_id TEXT NOT NULL REFERENCES titles(title_id),
+    custom_id TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    last_login_at INTEGER NOT NULL,
+    UNIQUE (title_id, custom_id)
+);
+CREATE TABLE sessions (
+    ticket_hash BLOB PRIMARY KEY,
+    player_id INTEGER NOT NULL REFERENCES players(player_id),
+    title_id TEXT NOT NULL,
+    issued_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX sessions_by_player ON sessions(player_id, expires_at);
+CREATE TABLE user_data (
+    player_id INTEGER NOT NULL REFERENCES players(player_id),
+    key TEXT NOT NULL,
+    value TEXT NOT NULL,
+    updated_at INTEGER NOT NULL,
+    PRIMARY KEY (player_id, key)
+) WITHOUT ROWID;
+CREATE TABLE balances (
+    player_id INTEGER NOT NULL REFERENCES players(player_id),
+    currency TEXT NOT NULL,
+    amount INTEGER NOT NULL CHECK (amount >= 0),
+    PRIMARY KEY (player_id, currency)
+) WITHOUT ROWID;
+CREATE TABLE ledger (
+    entry_id INTEGER PRIMARY KEY,
+    player_id INTEGER NOT NULL REFERENCES players(player_id),
+    currency TEXT NOT NULL,
+    delta INTEGER NOT NULL,
+    balance_after INTEGER NOT NULL CHECK (balance_after >= 0),
+    reason TEXT NOT NULL,
+    reference TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX ledger_by_player ON ledger(player_id, entry_id);
+CREATE TABLE player_statistics (
+    player_id INTEGER NOT NULL REFERENCES players(player_id),
+    name TEXT NOT NULL,
+    value INTEGER NOT NULL,
+    updated_at_ms INTEGER NOT NULL,
+    PRIMARY KEY (player_id, name)
+) WITHOUT ROWID;
+CREATE TABLE receipts (
+    title_id TEXT NOT NULL,
+    order_id TEXT NOT NULL,
+    player_id INTEGER NOT NULL REFERENCES players(player_id),
+    product_id TEXT NOT NULL,
+    result TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (title_id, order_id)
+) WITHOUT ROWID;
+CREATE TABLE events (
+    event_id INTEGER PRIMARY KEY,
+    title_id TEXT NOT NULL,
+    player_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    client_time_ms INTEGER NOT NULL,
+    body TEXT NOT NULL,
+    received_at_ms INTEGER NOT NULL
+);
+)SQL",
+};
+
+}  // namespace
+
+int SchemaMigrations::LatestVersion() {
+    return static_cast<int>(kSteps.size());
+}
+
+int SchemaMigrations::CurrentVersion(SqliteConnection& connection) {
+    {
+        auto exists = connection.Prepare(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_migrations'");
+        if (!exists.Step())
+            return 0;
+    }
+    auto version = connection.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    version.Step();
+    return static_cast<int>(version.Int(0));
+}
+
+void SchemaMigrations::Migrate(SqliteConnection& connection, std::int64_t now) {
+    connection.Exec(
+        "CREATE TABLE IF NOT EXISTS schema_migrations ("
+        "version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+    const int current = CurrentVersion(connection);
+    if (current > LatestVersion()) {
+        throw SqliteError(SQLITE_ERROR, "database schema version " + std::to_string(current) +
+                                            " is newer than this program's " +
+                                            std::to_string(LatestVersion()));
+    }
+    for (int version = current + 1; version <= LatestVersion(); ++version) {
+        connection.Exec("BEGIN IMMEDIATE");
+        try {
+            // A concurrent opener may have applied it meanwhile.
+            if (CurrentVersion(connection) < version) {
+                connection.Exec(kSteps[static_cast<std::size_t>(version - 1)]);
+                connection
+                    .Prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)")
+                    .Bind(1, static_cast<std::int64_t>(version))
+                    .Bind(2, now)
+                    .Run();
+            }
+            connection.Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(connection.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+}
+
+}  // namespace Services::Backend

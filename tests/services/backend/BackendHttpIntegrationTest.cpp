@@ -1,0 +1,303 @@
+#include "services/backend/BackendHttpServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "BackendTestSupport.h"
+
+using namespace BackendTest;
+using nlohmann::json;
+using P::ErrorCode;
+
+namespace {
+
+struct Answer {
+    int Status = 0;
+    json Body;
+    ErrorCode Code() const {
+        P::ErrorReport report;
+        if (!Body.is_object() || !P::ReadErrorBody(Body.dump(), report))
+            return ErrorCode::Count;
+        return report.Code;
+    }
+};
+
+class HttpFixture : public ::testing::Test {
+protected:
+    explicit HttpFixture(std::function<void(const char*)> failPoint = {})
+        : Backend(std::move(failPoint)) {
+        B::BackendHttpServerOptions options;
+        options.KeepAliveTimeoutSeconds = 1;
+        Server = std::make_unique<B::BackendHttpServer>(*Backend.Service, options);
+        auto port = Server->Bind("127.0.0.1", 0);
+        if (!port)
+            throw std::runtime_error(port.Error().Message);
+        Server->Start();
+    }
+    ~HttpFixture() override {
+        _client.reset();  // an idle kept connection holds the server's stop until it closes
+        Server->Stop();
+    }
+
+    std::unique_ptr<httplib::Client> Client() {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", Server->Port());
+        client->set_keep_alive(true);
+        client->set_read_timeout(10);
+        return client;
+    }
+
+    Answer Post(httplib::Client& client, const std::string& path, const std::string& body) {
+        auto result = client.Post(path.c_str(), body, "application/json");
+        if (!result)
+            return Answer{-static_cast<int>(result.error()), json{}};
+        return Answer{result->status, json::parse(result->body, nullptr, false)};
+    }
+    Answer Post(const std::string& path, const json& body) {
+        return Post(*_client, path, body.dump());
+    }
+
+    template <typename Request>
+    Answer Call(const Request& request) {
+        return Post(std::string(P::Describe(Request::kCall).Path), P::ToJson(request));
+    }
+
+    P::LoginResponse Login(const std::string& customId, const std::string& title = "title-a") {
+        auto answer = Call(P::LoginRequest{title, customId, true});
+        auto login = P::FromJson<P::LoginResponse>(answer.Body);
+        if (!login)
+            throw std::runtime_error(answer.Body.dump());
+        return login.Value();
+    }
+
+    ServiceFixture Backend;
+    std::unique_ptr<B::BackendHttpServer> Server;
+
+private:
+    std::unique_ptr<httplib::Client> _client = nullptr;
+
+protected:
+    void SetUp() override { _client = Client(); }
+};
+
+std::int64_t LedgerSum(B::Store& store, const P::LoginResponse& login, const std::string& code) {
+    std::int64_t sum = 0;
+    for (const auto& entry : store.Ledger(std::stoll(login.PlayerId), 100000).Value())
+        if (entry.Code == code)
+            sum += entry.Delta;
+    return sum;
+}
+
+}  // namespace
+
+TEST_F(HttpFixture, SameIdentifierReachesTheSameAccount) {
+    auto first = Call(P::LoginRequest{"title-a", "device-guid-1", true});
+    ASSERT_EQ(first.Status, 200);
+    EXPECT_TRUE(first.Body["newlyCreated"].get<bool>());
+    auto again = Call(P::LoginRequest{"title-a", "device-guid-1", true});
+    ASSERT_EQ(again.Status, 200);
+    EXPECT_FALSE(again.Body["newlyCreated"].get<bool>());
+    EXPECT_EQ(again.Body["playerId"], first.Body["playerId"]);
+}
+
+TEST_F(HttpFixture, ConcurrentSubtractsNeverOverdrawAndTheLedgerAgrees) {
+    const auto login = Login("guest-0001");  // C0 starts at 350
+    constexpr int kRequests = 64;
+    std::vector<int> status(kRequests);
+    std::vector<ErrorCode> codes(kRequests, ErrorCode::Internal);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRequests; ++i) {
+        threads.emplace_back([&, i] {
+            auto client = Client();
+            P::SubtractCurrencyRequest request;
+            request.TitleId = "title-a";
+            request.SessionTicket = login.SessionTicket;
+            request.VirtualCurrency = "C0";
+            request.Amount = i % 13 + 1;  // 64 requests ask 438 in all
+            auto answer =
+                Post(*client, "/v1/SubtractUserVirtualCurrency", P::ToJson(request).dump());
+            status[i] = answer.Status;
+            if (answer.Status != 200)
+                codes[i] = answer.Code();
+            if (answer.Status == 200) {
+                EXPECT_GE(answer.Body["balance"].get<std::int64_t>(), 0);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::int64_t taken = 0;
+    int refused = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        if (status[i] == 200) {
+            taken += i % 13 + 1;
+        } else {
+            ++refused;
+            EXPECT_EQ(status[i], 409) << i;
+            EXPECT_EQ(codes[i], ErrorCode::InsufficientFunds);
+        }
+    }
+    EXPECT_GT(refused, 0);
+    const auto balance = Backend.Store->Balances(std::stoll(login.PlayerId)).Value().at("C0");
+    EXPECT_GE(balance, 0);
+    EXPECT_EQ(balance, 350 - taken);
+    EXPECT_EQ(LedgerSum(*Backend.Store, login, "C0"), balance);
+}
+
+class FailingStoreFixture : public HttpFixture {
+protected:
+    FailingStoreFixture()
+        : HttpFixture([this](const char* point) {
+              // Fails the second balance row of one transaction: after the debit, before the grant.
+              if (Armed && std::string_view(point) == "balance_change" && ++Calls == 2)
+                  throw B::SqliteError(SQLITE_IOERR, "injected failure");
+          }) {}
+    std::atomic<bool> Armed{false};
+    std::atomic<int> Calls{0};
+};
+
+TEST_F(FailingStoreFixture, PurchaseIsAllOrNothingWhenTheStoreFailsMidway) {
+    const auto login = Login("guest-0001");
+    P::PurchaseItemRequest buy;
+    buy.TitleId = "title-a";
+    buy.SessionTicket = login.SessionTicket;
+    buy.CatalogVersion = "v1";
+    buy.ItemId = "gold_pack_0";
+    buy.VirtualCurrency = "C0";
+    buy.Price = 100;
+    Armed = true;
+    auto failed = Call(buy);
+    EXPECT_EQ(failed.Status, 500);
+    EXPECT_EQ(failed.Code(), ErrorCode::Internal);
+    EXPECT_EQ(Calls.load(), 2);
+    const auto id = std::stoll(login.PlayerId);
+    EXPECT_EQ(Backend.Store->Balances(id).Value(),
+              (std::map<std::string, std::int64_t>{{"C0", 350}, {"C1", 20}}));
+    EXPECT_EQ(Backend.Store->Ledger(id, 100).Value().size(), 2u);  // the two initial deposits
+
+    Armed = false;
+    auto bought = Call(buy);
+    ASSERT_EQ(bought.Status, 200) << bought.Body.dump();
+    EXPECT_EQ(Backend.Store->Balances(id).Value(),
+              (std::map<std::string, std::int64_t>{{"C0", 250}, {"C1", 25}}));
+}
+
+TEST_F(HttpFixture, ReceiptsForgedReplayedAndStolen) {
+    const auto alice = Login("guest-alice");
+    const auto bob = Login("guest-bob");
+    const std::string data = PurchaseData("GPA.77", "coins_pack_2");
+    P::ValidateReceiptRequest validate;
+    validate.TitleId = "title-a";
+    validate.SessionTicket = alice.SessionTicket;
+    validate.PurchaseData = data;
+    validate.Signature = Sign(DevPrivateKey(), PurchaseData("GPA.77", "gold_pack_0"));  // forged
+    auto forged = Call(validate);
+    EXPECT_EQ(forged.Status, 403);
+    EXPECT_EQ(forged.Code(), ErrorCode::InvalidSignature);
+
+    validate.Signature = Sign(DevPrivateKey(), data);
+    auto first = Call(validate);
+    ASSERT_EQ(first.Status, 200) << first.Body.dump();
+    auto replay = Call(validate);
+    ASSERT_EQ(replay.Status, 200);
+    EXPECT_EQ(replay.Body, first.Body);
+    EXPECT_EQ(LedgerSum(*Backend.Store, alice, "C0"), 350 + 12000);
+
+    validate.SessionTicket = bob.SessionTicket;
+    auto stolen = Call(validate);
+    EXPECT_EQ(stolen.Status, 403);
+    EXPECT_EQ(stolen.Code(), ErrorCode::ReceiptOfOtherPlayer);
+    EXPECT_EQ(LedgerSum(*Backend.Store, bob, "C0"), 350);
+}
+
+TEST_F(HttpFixture, RefusesRequestsWithoutValidTicketOfOtherTitleOrTooLarge) {
+    const auto login = Login("guest-0001");
+    struct Case {
+        json Body;
+        int Status;
+        ErrorCode Code;
+    } cases[] = {
+        {{{"titleId", "title-a"}}, 401, ErrorCode::MissingTicket},
+        {{{"titleId", "title-a"}, {"sessionTicket", std::string(64, '0')}},
+         401,
+         ErrorCode::InvalidTicket},
+        {{{"titleId", "title-b"}, {"sessionTicket", login.SessionTicket}},
+         403,
+         ErrorCode::TicketOfOtherTitle},
+        {{{"titleId", "unknown"}, {"sessionTicket", login.SessionTicket}},
+         400,
+         ErrorCode::UnknownTitle},
+        {{{"sessionTicket", login.SessionTicket}}, 400, ErrorCode::InvalidRequest},
+    };
+    for (const auto& c : cases) {
+        auto answer = Post("/v1/GetUserInventory", c.Body);
+        EXPECT_EQ(answer.Status, c.Status) << c.Body.dump();
+        EXPECT_EQ(answer.Code(), c.Code) << c.Body.dump();
+        EXPECT_FALSE(answer.Body["error"]["message"].get<std::string>().empty());
+    }
+    auto client = Client();
+    auto notJson = Post(*client, "/v1/GetUserInventory", "{\"titleId\": ");
+    EXPECT_EQ(notJson.Status, 400);
+    EXPECT_EQ(notJson.Code(), ErrorCode::InvalidRequest);
+
+    auto unknownPath = Post(*client, "/v1/DropEverything", "{}");
+    EXPECT_EQ(unknownPath.Status, 404);
+    EXPECT_EQ(unknownPath.Code(), ErrorCode::UnknownCall);
+
+    P::UpdateUserDataRequest huge;
+    huge.TitleId = "title-a";
+    huge.SessionTicket = login.SessionTicket;
+    huge.Data = {{"base_player_gamestate", std::string(2 * 1024 * 1024, 'x')}};
+    auto tooLarge = Call(huge);
+    EXPECT_EQ(tooLarge.Status, 413);
+    EXPECT_EQ(tooLarge.Code(), ErrorCode::BodyTooLarge);
+    EXPECT_TRUE(Backend.Store->UserData(std::stoll(login.PlayerId), {}).Value().empty());
+}
+
+TEST_F(HttpFixture, TextWithQuotesAndSqlFragmentsIsStoredAsItIs) {
+    const std::string customId = R"(robert'); DROP TABLE players;-- "x")";
+    const auto login = Login(customId);
+    const std::string value =
+        R"({"Nick":"a\"b'c","q":"' OR '1'='1","semi":"; DELETE FROM user_data;"})";
+    P::UpdateUserDataRequest update;
+    update.TitleId = "title-a";
+    update.SessionTicket = login.SessionTicket;
+    update.Data = {{R"(key'"; --)", value}};
+    ASSERT_EQ(Call(update).Status, 200);
+    P::GetUserDataRequest read;
+    read.TitleId = "title-a";
+    read.SessionTicket = login.SessionTicket;
+    read.Keys = {R"(key'"; --)"};
+    auto answer = Call(read);
+    ASSERT_EQ(answer.Status, 200);
+    EXPECT_EQ(answer.Body["data"][R"(key'"; --)"].get<std::string>(), value);
+    auto player = Backend.Store->FindPlayer("title-a", customId).Value();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->CustomId, customId);
+}
+
+TEST_F(HttpFixture, HealthAndMetricsForOperators) {
+    const auto login = Login("guest-0001");
+    P::SubtractCurrencyRequest subtract;
+    subtract.TitleId = "title-a";
+    subtract.SessionTicket = login.SessionTicket;
+    subtract.VirtualCurrency = "C0";
+    subtract.Amount = 1000;
+    EXPECT_EQ(Call(subtract).Status, 409);
+    auto client = Client();
+    auto health = client->Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    auto metrics = client->Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("bumper_backend_requests_total{call=\"login\"} 1"),
+              std::string::npos);
+    EXPECT_NE(
+        metrics->body.find(
+            "bumper_backend_errors_total{call=\"subtract_currency\",code=\"InsufficientFunds\"} 1"),
+        std::string::npos);
+    EXPECT_NE(metrics->body.find(
+                  "bumper_backend_request_duration_seconds_count{call=\"subtract_currency\"} 1"),
+              std::string::npos);
+}

@@ -1,0 +1,130 @@
+#include "services/backend/SqliteStore.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "BackendTestSupport.h"
+#include "services/backend/BackendSeed.h"
+#include "services/backend/SchemaMigrations.h"
+
+using namespace BackendTest;
+
+namespace {
+
+std::unique_ptr<B::SqliteStore> Open(const std::filesystem::path& path) {
+    B::SqliteStoreOptions options;
+    options.Path = path.string();
+    auto store = B::SqliteStore::Open(options);
+    if (!store)
+        throw std::runtime_error(store.Error().Message);
+    return std::move(store).Value();
+}
+
+void CopySeed(const std::filesystem::path& to) {
+    std::filesystem::copy(std::filesystem::path(BUMPER_SOURCE_DIR) / "assets/backend", to,
+                          std::filesystem::copy_options::recursive);
+}
+
+}  // namespace
+
+TEST(SqliteStore, MigratesOnceAndRefusesANewerSchema) {
+    TempDir dir;
+    const auto path = dir.Path / "b.db";
+    { auto store = Open(path); }
+    {
+        B::SqliteConnection db(path.string(), false);
+        EXPECT_EQ(B::SchemaMigrations::CurrentVersion(db), B::SchemaMigrations::LatestVersion());
+        auto count = db.Prepare("SELECT COUNT(*) FROM schema_migrations");
+        count.Step();
+        EXPECT_EQ(count.Int(0), B::SchemaMigrations::LatestVersion());
+    }
+    { auto again = Open(path); }  // nothing to apply, nothing breaks
+    {
+        B::SqliteConnection db(path.string(), false);
+        db.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES (999, 0)");
+    }
+    B::SqliteStoreOptions options;
+    options.Path = path.string();
+    auto newer = B::SqliteStore::Open(options);
+    ASSERT_FALSE(newer.Ok());
+    EXPECT_NE(newer.Error().Message.find("newer than this program"), std::string::npos);
+}
+
+TEST(SqliteStore, SeedFromAssetsIsIdempotent) {
+    TempDir dir;
+    CopySeed(dir.Path / "seed");
+    std::filesystem::path seed = dir.Path / "seed";
+    { std::ofstream(seed / "dataholder.json") << R"({"_type":"DataHolder","_list":[]})"; }
+    auto store = Open(dir.Path / "b.db");
+    auto first = B::BackendSeed::Apply(*store, seed.string(), 100);
+    ASSERT_TRUE(first.Ok()) << first.Errors[0];
+    auto items = store->CatalogItems("bumper-rally", "shop1").Value();
+    ASSERT_TRUE(items);
+    auto second = B::BackendSeed::Apply(*store, seed.string(), 200);
+    ASSERT_TRUE(second.Ok());
+    EXPECT_EQ(*store->CatalogItems("bumper-rally", "shop1").Value(), *items);
+
+    std::vector<std::string> ids;
+    for (const auto& item : *items) {
+        ids.push_back(item.ItemId);
+        EXPECT_EQ(item.Prices.size(), 1u) << item.ItemId;
+        EXPECT_EQ(item.BundledCurrencies.size(), 1u) << item.ItemId;
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"coins_pack_0", "coins_pack_1", "coins_pack_2",
+                                             "gold_pack_0", "gold_pack_1", "gold_pack_2"}));
+    auto currencies = store->Currencies("bumper-rally").Value();
+    ASSERT_EQ(currencies.size(), 2u);
+    EXPECT_EQ(currencies[0].Code, "C0");
+    EXPECT_EQ(currencies[1].Code, "C1");
+    auto title = store->FindTitle("bumper-rally").Value();
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->AllowClientAddCurrency);
+    EXPECT_EQ(title->StorePublicKey, DevPublicKey());
+    EXPECT_EQ(title->StorePublicKey.find("PRIVATE"), std::string::npos);
+    EXPECT_EQ(store->TitleData("bumper-rally", {"dataholder1.0"}).Value().at("dataholder1.0"),
+              R"({"_type":"DataHolder","_list":[]})");
+    auto statistic = store->FindStatistic("bumper-rally", "daily_end_race").Value();
+    ASSERT_TRUE(statistic);
+    EXPECT_EQ(statistic->Mode, B::Aggregation::Sum);
+    EXPECT_EQ(statistic->MaxChange, 1);
+}
+
+TEST(SqliteStore, MissingTitleDataFileFailsOnlyThatStep) {
+    TempDir dir;
+    CopySeed(dir.Path / "seed");
+    std::filesystem::remove(dir.Path / "seed" / "dataholder.json");
+    auto store = Open(dir.Path / "b.db");
+    auto report = B::BackendSeed::Apply(*store, (dir.Path / "seed").string(), 100);
+    ASSERT_EQ(report.Errors.size(), 1u);
+    EXPECT_NE(report.Errors[0].find("dataholder.json"), std::string::npos);
+    EXPECT_TRUE(store->CatalogItems("bumper-rally", "shop1").Value());
+    EXPECT_TRUE(store->TitleData("bumper-rally", {}).Value().empty());
+}
+
+TEST(SqliteStore, ConcurrentWritesAllCommitAndShareTransactions) {
+    TempDir dir;
+    auto store = Open(dir.Path / "b.db");
+    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1));
+    auto login = store->Login("t", "guest-0001", true, {{"C0", "", 100000}}, {"hash", 1, 100});
+    ASSERT_TRUE(login);
+    const auto id = login.Value().PlayerId;
+    constexpr int kThreads = 16, kEach = 20;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                auto changed = store->ChangeBalances(id, {{"C0", -3}}, {"subtract", "", 2});
+                ASSERT_TRUE(changed) << changed.Error().Message;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(store->Balances(id).Value().at("C0"), 100000 - 3 * kThreads * kEach);
+    const auto stats = store->WriterStats();
+    EXPECT_GE(stats.Works, static_cast<std::uint64_t>(kThreads * kEach));
+    EXPECT_LE(stats.Transactions, stats.Works);
+    EXPECT_EQ(store->Ledger(id, 100000).Value().size(),
+              static_cast<std::size_t>(kThreads * kEach + 1));
+}
