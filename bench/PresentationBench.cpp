@@ -38,7 +38,7 @@ void BuildMatch(Scene& scene) {
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition({0.f, 0.f, -12.f});
-    cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<Camera>().FieldOfView = 60.f;
     const Sprite looks[] = {Sprites::Car, Sprites::Circle, Sprites::Star, Sprites::RoundedRect,
                             Sprites::Explosion};
     for (int i = 0; i < SpriteCount; ++i) {

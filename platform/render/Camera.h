@@ -15,8 +15,9 @@ class Engine;
 /// (1280x720, y up). The z of a viewport or screen point is the depth in front of the camera.
 class Camera final : public Component {
 public:
-    /// Vertical view angle in degrees.
-    float FieldOfView = 60.f;
+    /// Vertical view angle in degrees. The default shows one world unit as 100 screen units
+    /// (the physics' PixelsPerUnit) from a distance of 2, where the driving camera rests.
+    float FieldOfView = 121.8908f;
     /// What the world shows where no sprite is.
     Platform::Color Background{0.12f, 0.14f, 0.18f, 1.f};
     /// Depth in world units below which nothing is drawn.

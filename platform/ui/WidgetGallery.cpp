@@ -174,7 +174,7 @@ void BuildWorld(Scene& scene) {
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition({0.f, -1.6f, -10.f});
-    cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<Camera>().FieldOfView = 60.f;
 
     struct Shape {
         const Sprite& Look;

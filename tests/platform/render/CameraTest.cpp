@@ -37,6 +37,8 @@ TEST_F(CameraProjection, WorldAndViewportRoundTrip) {
         EXPECT_NEAR(again.x, world.x, 1e-3f);
         EXPECT_NEAR(again.y, world.y, 1e-3f);
     }
+    // At rest (distance 2) a world unit spans 100 screen units, the physics' pixels per unit.
+    EXPECT_NEAR(camera.ScreenScaleAt(2.f), 100.f, 0.01f);
     // The camera's own place is the middle of the viewport, at its distance.
     const Vec3 centre = camera.WorldToViewportPoint({3.f, -2.f, 0.f});
     EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
