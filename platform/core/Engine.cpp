@@ -46,14 +46,14 @@ void Engine::AddSystem(std::shared_ptr<EngineSystem> system) {
     _systems.push_back(std::move(system));
 }
 
-void Engine::Start() {
+void Engine::Start(const std::string& firstScene) {
     if (_started)
         return;
     _started = true;
     _lastNow = _startNow = _clock->Now();
     if (_scenes->_registered.empty())
         return;
-    _scenes->LoadSceneAsync(_scenes->_registered.front().Name);
+    _scenes->LoadSceneAsync(firstScene.empty() ? _scenes->_registered.front().Name : firstScene);
     _scenes->ProcessNext();
 }
 

@@ -76,8 +76,9 @@ public:
         return nullptr;
     }
 
-    /// Loads the first registered scene; the frame loop shows it from the next frame.
-    void Start();
+    /// Loads the first registered scene, or the named one (a scene opened directly, skipping
+    /// the loading scene); the frame loop shows it from the next frame.
+    void Start(const std::string& firstScene = {});
     /// Runs one frame with the given frame time (seconds; the manual clock advances by it).
     void Step(float seconds);
     /// Steps frames of `step` seconds until the predicate holds or `limit` seconds have passed;

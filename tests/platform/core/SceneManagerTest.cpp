@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "support/EngineTest.h"
 
@@ -38,6 +40,13 @@ TEST_F(SceneFixture, StartsWithFirstRegisteredScene) {
     engine.Start();
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"Loading"}));
     EXPECT_EQ(engine.Scenes().GetSceneAt(0).BuildIndex(), 0);
+}
+
+TEST_F(SceneFixture, StartsWithNamedSceneWithoutBuildingTheFirst) {
+    engine.Start("Game");
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Game"}));
+    EXPECT_EQ(engine.Scenes().GetSceneAt(0).BuildIndex(), 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Loading.Awake"), 0);
 }
 
 TEST_F(SceneFixture, SingleLoadReplacesSceneInLaterFrameAndKeepsSurvivors) {

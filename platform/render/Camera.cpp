@@ -1,0 +1,63 @@
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Screen.h"
+
+namespace Platform {
+namespace {
+
+Vec2 Turn(Vec2 v, float degrees) {
+    const float r = degrees * Deg2Rad;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+Camera* Camera::Main(const Engine& engine) {
+    for (GameObject* object : engine.FindObjectsWithTag("MainCamera"))
+        if (auto* camera = object->GetComponent<Camera>(); camera && camera->Enabled())
+            return camera;
+    return nullptr;
+}
+
+float Camera::ViewHeightAt(float depth) const {
+    return 2.f * std::max(depth, NearDistance) * std::tan(FieldOfView * 0.5f * Deg2Rad);
+}
+
+float Camera::ScreenScaleAt(float depth) const {
+    return Screen::Height / ViewHeightAt(depth);
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+    const Transform& t = GetTransform();
+    const Vec3 eye = t.Position();
+    const float depth = world.z - eye.z;
+    const float height = ViewHeightAt(depth);
+    const Vec2 offset = Turn((world - eye).XY(), -t.Rotation());
+    return {0.5f + offset.x / (height * Screen::Aspect), 0.5f + offset.y / height, depth};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+    const Transform& t = GetTransform();
+    const Vec3 eye = t.Position();
+    const float height = ViewHeightAt(viewport.z);
+    const Vec2 offset{(viewport.x - 0.5f) * height * Screen::Aspect, (viewport.y - 0.5f) * height};
+    const Vec2 world = eye.XY() + Turn(offset, t.Rotation());
+    return {world.x, world.y, eye.z + viewport.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    const Vec3 v = WorldToViewportPoint(world);
+    return {v.x * Screen::Width, v.y * Screen::Height, v.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint({screen.x / Screen::Width, screen.y / Screen::Height, screen.z});
+}
+
+}  // namespace Platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/SdlRenderer.h"
+
+struct SDL_Surface;
+
+namespace Platform {
+
+/// Settings of an off-screen renderer.
+struct HeadlessRendererDef {
+    int Width = 1280;          ///< pixels
+    int Height = 720;          ///< pixels
+    std::string AssetsRoot{};  ///< empty: SpritePath::DefaultRoot()
+};
+
+/// Draws in software into a surface in memory: no display, no video driver needed.
+class HeadlessRenderer final : public SdlRenderer {
+public:
+    explicit HeadlessRenderer(HeadlessRendererDef def = {});
+    ~HeadlessRenderer() override;
+
+    int OutputWidth() const override { return _width; }
+    int OutputHeight() const override { return _height; }
+    bool HasWindow() const override { return false; }
+
+    /// The pixel at (x, y) of what has been drawn, as RGBA (for tests).
+    Color PixelAt(int x, int y) const;
+
+private:
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _native = nullptr;
+    int _width;
+    int _height;
+};
+
+}  // namespace Platform

@@ -1,0 +1,129 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace Platform {
+namespace {
+
+Vec2 Turn(Vec2 v, float degrees) {
+    const float r = degrees * Deg2Rad;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+void Collect(const GameObject& object, std::vector<SpriteRenderer*>& out) {
+    if (!object.ActiveSelf() || !object.IsBuilt())
+        return;
+    for (const auto& component : object.Components())
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(component.get()))
+            if (sprite->Enabled() && !sprite->Hidden)
+                out.push_back(sprite);
+    for (const auto& child : object.Children())
+        Collect(*child, out);
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<IRenderer> renderer, RenderDef def)
+    : _renderer(std::move(renderer)), _def(def) {}
+
+void RenderSystem::AddLayer(std::shared_ptr<IRenderLayer> layer) {
+    _layers.push_back(std::move(layer));
+}
+
+void RenderSystem::RequestScreenshot(std::string path,
+                                     std::function<void(const Result<void>&)> done) {
+    _shots.push_back({std::move(path), std::move(done)});
+}
+
+ScreenMapping RenderSystem::Mapping() const {
+    return ScreenMapping::Fit(_renderer->OutputWidth(), _renderer->OutputHeight());
+}
+
+void RenderSystem::Render(Engine& engine) {
+    if (_def.DrawOnlyForScreenshots && _shots.empty())
+        return;
+    const ScreenMapping mapping = Mapping();
+    DrawWorld(engine, mapping);
+    for (const auto& layer : _layers)
+        layer->DrawLayer(engine, *_renderer, mapping);
+    ++_stats.FramesDrawn;
+
+    auto shots = std::move(_shots);
+    _shots.clear();
+    for (auto& shot : shots) {
+        Result<void> result = _renderer->SaveScreenshot(shot.Path);
+        if (result)
+            Log::Info("RenderSystem: screenshot written to " + shot.Path);
+        else
+            Log::Error("RenderSystem: " + result.ErrorText());
+        if (shot.Done)
+            shot.Done(result);
+    }
+    _renderer->Present();
+}
+
+void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
+    const Camera* camera = Camera::Main(engine);
+    const Color background = camera ? camera->Background : _def.NoCamera;
+    const Vec2 topLeft = mapping.ToOutput({0.f, Screen::Height});
+    const Vec2 bottomRight = mapping.ToOutput({Screen::Width, 0.f});
+    // One pass over the pixels when the picture fills the output (no bars to paint).
+    const bool bars = topLeft.x >= 0.5f || topLeft.y >= 0.5f ||
+                      bottomRight.x <= static_cast<float>(mapping.OutputWidth) - 0.5f ||
+                      bottomRight.y <= static_cast<float>(mapping.OutputHeight) - 0.5f;
+    _renderer->Clear(bars ? _def.Letterbox : background);
+    if (bars)
+        _renderer->FillRect(topLeft, bottomRight, background);
+    _stats.Sprites = 0;
+    if (!camera)
+        return;
+
+    _visible.clear();
+    for (Scene* scene : engine.Scenes().AllScenes())
+        for (const auto& root : scene->RootObjects())
+            Collect(*root, _visible);
+    std::stable_sort(_visible.begin(), _visible.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
+                         return a->SortingOrder < b->SortingOrder;
+                     });
+
+    const Vec3 eye = camera->GetTransform().Position();
+    const float cameraTurn = camera->GetTransform().Rotation();
+    for (const SpriteRenderer* sprite : _visible) {
+        const Color tint = sprite->Color.WithAlpha(sprite->Color.a * sprite->Opacity);
+        if (tint.a <= 0.f)
+            continue;
+        const Transform& t = sprite->GetTransform();
+        const Vec3 position = t.Position();
+        const float depth = position.z - eye.z;
+        if (depth < camera->NearDistance)
+            continue;
+        const Vec3 centre = camera->WorldToScreenPoint(position);
+        const float scale = camera->ScreenScaleAt(depth);
+        const Vec3 lossy = t.LossyScale();
+        const Vec2 half{sprite->Size.x * lossy.x * scale * 0.5f,
+                        sprite->Size.y * lossy.y * scale * 0.5f};
+        const float reach = half.Length();
+        if (centre.x + reach < 0.f || centre.x - reach > Screen::Width || centre.y + reach < 0.f ||
+            centre.y - reach > Screen::Height)
+            continue;
+        const float turn = t.Rotation() - cameraTurn;
+        const Vec2 local[4] = {
+            {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
+        Quad quad;
+        for (int i = 0; i < 4; ++i)
+            quad.Corners[i] = mapping.ToOutput(centre.XY() + Turn(local[i], turn));
+        _renderer->DrawSprite(sprite->Sprite, quad, tint);
+        ++_stats.Sprites;
+    }
+}
+
+}  // namespace Platform

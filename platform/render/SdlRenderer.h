@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/IRenderer.h"
+#include "platform/render/TextRasterizer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Platform {
+
+/// The drawing shared by the window and the headless renderer, on an SDL_Renderer that the
+/// subclass makes. Sprites load on first use: procedural shapes, else PNGs under the assets root.
+class SdlRenderer : public IRenderer {
+public:
+    ~SdlRenderer() override;
+
+    void Clear(Color colour) override;
+    void FillRect(Vec2 min, Vec2 max, Color colour) override;
+    void DrawSprite(const Sprite& sprite, const Quad& quad, Color tint,
+                    float sliceScale = 0.f) override;
+    void DrawText(const TextDraw& text) override;
+    SpriteInfo Describe(const Sprite& sprite) override;
+    Result<void> SaveScreenshot(const std::string& path) override;
+    void Present() override;
+
+    /// Text pictures now cached (for tests of the cache).
+    std::size_t CachedTextCount() const { return _texts.size(); }
+    /// Times a text picture was drawn anew since the renderer was made.
+    int TextRenders() const { return _textRenders; }
+
+protected:
+    /// `assetsRoot`: the folder PNG sprites are read from.
+    explicit SdlRenderer(std::string assetsRoot);
+    /// Called by the subclass once its SDL_Renderer exists; the subclass keeps ownership.
+    void Attach(SDL_Renderer* renderer);
+    /// Shows the frame; the headless renderer has nothing to show.
+    virtual void Show() {}
+    SDL_Renderer* Native() const { return _renderer; }
+    /// Destroys every cached texture; subclasses call it before destroying their SDL_Renderer.
+    void ReleaseTextures();
+
+private:
+    struct LoadedSprite {
+        SDL_Texture* Texture = nullptr;
+        struct SDL_Surface* Pixels = nullptr;  // kept (RGBA32) only when tints are baked
+        SpriteInfo Info;
+    };
+    struct TintedSprite {
+        SDL_Texture* Texture = nullptr;
+        long LastUsed = 0;
+    };
+    struct CachedText {
+        std::weak_ptr<void> Life;
+        std::string Text;
+        TextStyle Style;
+        SDL_Texture* Texture = nullptr;
+        int Width = 0;
+        int Height = 0;
+    };
+
+    const LoadedSprite& Load(const Sprite& sprite);
+    // A copy of the sprite with the tint multiplied in, for software renderers.
+    SDL_Texture* Tinted(const std::string& name, const LoadedSprite& sprite, Color tint);
+    SDL_Texture* Upload(struct SDL_Surface* surface);
+    void DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, const Quad& quad,
+                  Color tint, int textureWidth, int textureHeight);
+
+    std::string _assetsRoot;
+    SDL_Renderer* _renderer = nullptr;
+    std::unordered_map<std::string, LoadedSprite> _sprites;
+    std::unordered_map<std::string, TintedSprite> _tinted;
+    // Software renderers modulate colours per pixel on a slow path; copies with the tint
+    // baked in draw several times faster.
+    bool _bakeTints = false;
+    long _frame = 0;
+    std::unordered_map<const Object*, CachedText> _texts;
+    TextRasterizer _rasterizer;
+    int _textRenders = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace Platform {
+
+/// What a sprite renderer or an image shows, by name: one of the procedural shapes below, or a
+/// PNG under assets/ ("Icons/Coin" is assets/Icons/Coin.png). Empty: a plain white square.
+/// Names with "..", a leading '/' or a backslash are refused and drawn as the missing sprite.
+struct Sprite {
+    std::string Name;
+
+    bool Empty() const { return Name.empty(); }
+    bool operator==(const Sprite&) const = default;
+};
+
+/// The procedural shapes, drawn white (tintable) where not noted, cached as textures.
+namespace Sprites {
+inline const Sprite Square{"Square"};
+/// 9-sliced: corners keep their radius when stretched.
+inline const Sprite RoundedRect{"RoundedRect"};
+inline const Sprite Circle{"Circle"};
+inline const Sprite Ring{"Ring"};
+/// Points up (+y).
+inline const Sprite Arrow{"Arrow"};
+inline const Sprite Star{"Star"};
+/// A top-down car facing up, with dark wheels and tinted glass; 1:2.
+inline const Sprite Car{"Car"};
+/// The car without wheels, for cars whose front wheels turn as separate children.
+inline const Sprite CarBody{"CarBody"};
+inline const Sprite Wheel{"Wheel"};
+/// The burnt-out car, in its own greys.
+inline const Sprite CarWreck{"CarWreck"};
+/// A small white burst of rays.
+inline const Sprite Spark{"Spark"};
+/// A fire ball in orange, yellow and white.
+inline const Sprite Explosion{"Explosion"};
+}  // namespace Sprites
+
+}  // namespace Platform

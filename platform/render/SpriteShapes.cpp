@@ -1,0 +1,246 @@
+#include "platform/render/SpriteShapes.h"
+
+#include <SDL.h>
+#include <SDL2_gfxPrimitives.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace Platform {
+namespace {
+
+constexpr int Supersample = 4;
+
+struct Rgb {
+    Uint8 r, g, b;
+};
+constexpr Rgb White{255, 255, 255};
+// Painted where a shape has a hole; averaged down as transparent.
+constexpr Rgb Hole{255, 0, 255};
+
+// Draws on a supersampled canvas in final-pixel coordinates.
+class Painter {
+public:
+    Painter(SDL_Renderer* renderer) : _r(renderer) {}
+
+    void RoundedBox(float x1, float y1, float x2, float y2, float radius, Rgb c) {
+        roundedBoxRGBA(_r, S(x1), S(y1), S(x2) - 1, S(y2) - 1, S(radius), c.r, c.g, c.b, 255);
+    }
+    void Circle(float x, float y, float radius, Rgb c) {
+        filledCircleRGBA(_r, S(x), S(y), S(radius), c.r, c.g, c.b, 255);
+    }
+    void Polygon(const std::vector<Vec2>& points, Rgb c) {
+        std::vector<Sint16> xs, ys;
+        for (Vec2 p : points) {
+            xs.push_back(S(p.x));
+            ys.push_back(S(p.y));
+        }
+        filledPolygonRGBA(_r, xs.data(), ys.data(), static_cast<int>(points.size()), c.r, c.g, c.b,
+                          255);
+    }
+    // A star or burst: `points` tips alternating between two radii, optionally jittered.
+    void Burst(Vec2 centre, int points, float outer, float inner, Rgb c, float jitter = 0.f,
+               float turn = 0.f) {
+        std::vector<Vec2> shape;
+        for (int i = 0; i < points * 2; ++i) {
+            const float angle = turn + Pi * static_cast<float>(i) / static_cast<float>(points);
+            float radius = (i % 2 == 0) ? outer : inner;
+            if (jitter > 0.f)
+                radius *= 1.f - jitter * (0.5f + 0.5f * std::sin(static_cast<float>(i) * 2.7f));
+            shape.push_back(
+                {centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius});
+        }
+        Polygon(shape, c);
+    }
+
+private:
+    static Sint16 S(float v) { return static_cast<Sint16>(std::lround(v * Supersample)); }
+    SDL_Renderer* _r;
+};
+
+SDL_Surface* NewSurface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+// Paints at Supersample times the size, then averages each block into one pixel whose alpha is
+// the share of painted, non-hole samples.
+SDL_Surface* Draw(int width, int height, const std::function<void(Painter&)>& paint) {
+    SDL_Surface* big = NewSurface(width * Supersample, height * Supersample);
+    SDL_Surface* out = NewSurface(width, height);
+    if (!big || !out) {
+        SDL_FreeSurface(big);
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    SDL_FillRect(big, nullptr, SDL_MapRGBA(big->format, 0, 0, 0, 0));
+    if (SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(big)) {
+        Painter painter(renderer);
+        paint(painter);
+        SDL_RenderPresent(renderer);
+        SDL_DestroyRenderer(renderer);
+    }
+    const auto* src = static_cast<const Uint8*>(big->pixels);
+    auto* dst = static_cast<Uint8*>(out->pixels);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned sum[3] = {0, 0, 0};
+            unsigned covered = 0;
+            for (int sy = 0; sy < Supersample; ++sy) {
+                const Uint8* row = src + (y * Supersample + sy) * big->pitch;
+                for (int sx = 0; sx < Supersample; ++sx) {
+                    const Uint8* p = row + (x * Supersample + sx) * 4;
+                    const bool hole = p[0] == Hole.r && p[1] == Hole.g && p[2] == Hole.b;
+                    if (p[3] == 0 || hole)
+                        continue;
+                    ++covered;
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += p[k];
+                }
+            }
+            Uint8* q = dst + y * out->pitch + x * 4;
+            for (int k = 0; k < 3; ++k)
+                q[k] = covered ? static_cast<Uint8>(sum[k] / covered) : 0;
+            q[3] = static_cast<Uint8>(covered * 255 / (Supersample * Supersample));
+        }
+    }
+    SDL_FreeSurface(big);
+    return out;
+}
+
+void CarWheels(Painter& p) {
+    constexpr Rgb tyre{38, 38, 42};
+    for (float x : {3.f, 51.f})
+        for (float y : {18.f, 84.f})
+            p.RoundedBox(x, y, x + 10.f, y + 26.f, 3.f, tyre);
+}
+
+void CarBodyShape(Painter& p) {
+    constexpr Rgb glass{120, 140, 165};
+    constexpr Rgb roof{232, 232, 232};
+    constexpr Rgb lamp{255, 244, 190};
+    constexpr Rgb tail{210, 40, 40};
+    p.RoundedBox(8.f, 3.f, 56.f, 125.f, 16.f, White);
+    // Windscreen at the front (top of the picture), rear window behind the roof.
+    p.Polygon({{13.f, 46.f}, {51.f, 46.f}, {46.f, 30.f}, {18.f, 30.f}}, glass);
+    p.RoundedBox(15.f, 48.f, 49.f, 90.f, 6.f, roof);
+    p.Polygon({{15.f, 92.f}, {49.f, 92.f}, {46.f, 106.f}, {18.f, 106.f}}, glass);
+    p.RoundedBox(12.f, 5.f, 21.f, 11.f, 2.f, lamp);
+    p.RoundedBox(43.f, 5.f, 52.f, 11.f, 2.f, lamp);
+    p.RoundedBox(12.f, 118.f, 21.f, 123.f, 2.f, tail);
+    p.RoundedBox(43.f, 118.f, 52.f, 123.f, 2.f, tail);
+}
+
+ShapeImage Build(std::string_view name) {
+    if (name == "Square")
+        return {Draw(8, 8, [](Painter& p) { p.RoundedBox(0, 0, 8, 8, 0, White); }), 0};
+    if (name == "RoundedRect")
+        return {Draw(64, 64, [](Painter& p) { p.RoundedBox(0, 0, 64, 64, 22, White); }), 24};
+    if (name == "Circle")
+        return {Draw(128, 128, [](Painter& p) { p.Circle(64, 64, 63, White); }), 0};
+    if (name == "Ring")
+        return {Draw(128, 128,
+                     [](Painter& p) {
+                         p.Circle(64, 64, 63, White);
+                         p.Circle(64, 64, 49, Hole);
+                     }),
+                0};
+    if (name == "Arrow")
+        return {
+            Draw(128, 128,
+                 [](Painter& p) {
+                     p.Polygon(
+                         {{64, 4}, {118, 62}, {84, 62}, {84, 124}, {44, 124}, {44, 62}, {10, 62}},
+                         White);
+                 }),
+            0};
+    if (name == "Star")
+        return {Draw(128, 128, [](Painter& p) { p.Burst({64, 68}, 5, 62, 26, White); }), 0};
+    if (name == "Car")
+        return {Draw(64, 128,
+                     [](Painter& p) {
+                         CarWheels(p);
+                         CarBodyShape(p);
+                     }),
+                0};
+    if (name == "CarBody")
+        return {Draw(64, 128, CarBodyShape), 0};
+    if (name == "Wheel")
+        return {Draw(16, 32, [](Painter& p) { p.RoundedBox(1, 1, 15, 31, 4, {38, 38, 42}); }), 0};
+    if (name == "CarWreck")
+        return {Draw(64, 128,
+                     [](Painter& p) {
+                         constexpr Rgb tyre{30, 30, 30};
+                         p.RoundedBox(3, 20, 13, 44, 3, tyre);
+                         p.RoundedBox(51, 86, 61, 110, 3, tyre);
+                         p.RoundedBox(4, 88, 14, 112, 3, tyre);
+                         p.Polygon({{10, 8},
+                                    {30, 2},
+                                    {54, 6},
+                                    {57, 40},
+                                    {52, 70},
+                                    {58, 104},
+                                    {50, 126},
+                                    {24, 122},
+                                    {8, 124},
+                                    {11, 90},
+                                    {6, 58}},
+                                   {96, 90, 84});
+                         p.Burst({30, 64}, 7, 20, 9, {34, 30, 28}, 0.3f);
+                         p.Polygon({{14, 44}, {50, 46}, {44, 30}, {20, 28}}, {50, 50, 54});
+                         p.Burst({44, 104}, 5, 10, 4, {52, 44, 40}, 0.2f, 0.4f);
+                         p.Burst({20, 20}, 6, 7, 3, {60, 52, 46}, 0.2f, 0.8f);
+                     }),
+                0};
+    if (name == "Spark")
+        return {Draw(64, 64, [](Painter& p) { p.Burst({32, 32}, 8, 31, 5, White, 0.25f); }), 0};
+    if (name == "Explosion")
+        return {Draw(128, 128,
+                     [](Painter& p) {
+                         p.Burst({64, 64}, 14, 63, 38, {240, 90, 20}, 0.3f);
+                         p.Burst({64, 64}, 11, 46, 28, {255, 170, 40}, 0.25f, 0.3f);
+                         p.Burst({64, 64}, 9, 30, 18, {255, 230, 110}, 0.2f, 0.6f);
+                         p.Circle(64, 64, 13, {255, 252, 230});
+                     }),
+                0};
+    return {};
+}
+
+}  // namespace
+
+bool SpriteShapes::IsShape(std::string_view name) {
+    static constexpr std::array names{"Square", "RoundedRect", "Circle", "Ring",
+                                      "Arrow",  "Star",        "Car",    "CarBody",
+                                      "Wheel",  "CarWreck",    "Spark",  "Explosion"};
+    for (const char* n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
+ShapeImage SpriteShapes::Make(std::string_view name) {
+    if (!IsShape(name))
+        return {};
+    return Build(name);
+}
+
+SDL_Surface* SpriteShapes::MakeMissing() {
+    SDL_Surface* s = NewSurface(16, 16);
+    if (!s)
+        return nullptr;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            const bool dark = ((x / 4) + (y / 4)) % 2 == 0;
+            p[0] = dark ? 120 : 255;
+            p[1] = 0;
+            p[2] = dark ? 120 : 255;
+            p[3] = 255;
+        }
+    return s;
+}
+
+}  // namespace Platform

@@ -1,0 +1,67 @@
+#include "platform/render/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/render/SpritePath.h"
+
+namespace Platform {
+
+WindowRenderer::WindowRenderer(std::string assetsRoot, Application& application)
+    : SdlRenderer(std::move(assetsRoot)), _application(application) {}
+
+Result<std::unique_ptr<WindowRenderer>> WindowRenderer::Create(WindowRendererDef def,
+                                                               Application& application) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{std::string("cannot start the video: ") + SDL_GetError()};
+    std::unique_ptr<WindowRenderer> renderer(new WindowRenderer(
+        def.AssetsRoot.empty() ? SpritePath::DefaultRoot() : def.AssetsRoot, application));
+    renderer->_window =
+        SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         def.Width, def.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!renderer->_window)
+        return Error{std::string("cannot open a window: ") + SDL_GetError()};
+    SDL_SetWindowMinimumSize(renderer->_window, 320, 180);
+    const Uint32 vsync = def.Vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer->_native = SDL_CreateRenderer(renderer->_window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer->_native) {
+        Log::Warning(std::string("WindowRenderer: no hardware renderer (") + SDL_GetError() +
+                     "), drawing in software");
+        renderer->_native = SDL_CreateRenderer(renderer->_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer->_native)
+        return Error{std::string("cannot make a renderer: ") + SDL_GetError()};
+    renderer->Attach(renderer->_native);
+    application.SetWindowShown(true);
+    return renderer;
+}
+
+WindowRenderer::~WindowRenderer() {
+    ReleaseTextures();
+    if (_native)
+        SDL_DestroyRenderer(_native);
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _application.SetWindowShown(false);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int WindowRenderer::OutputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_native, &w, &h);
+    return w;
+}
+
+int WindowRenderer::OutputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_native, &w, &h);
+    return h;
+}
+
+void WindowRenderer::Show() {
+    SDL_RenderPresent(_native);
+}
+
+}  // namespace Platform

@@ -1,0 +1,16 @@
+#include "platform/ui/Image.h"
+
+namespace Platform {
+
+void Image::Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha) const {
+    const Platform::Color colour = DrawnColor();
+    if (colour.a * alpha <= 0.f)
+        return;
+    Quad quad;
+    if (!OutputQuad(mapping, quad))
+        return;
+    renderer.DrawSprite(Sprite, quad, colour.WithAlpha(colour.a * alpha),
+                        Sliced ? SliceScale * mapping.Scale : 0.f);
+}
+
+}  // namespace Platform

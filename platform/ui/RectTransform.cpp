@@ -1,0 +1,122 @@
+#include "platform/ui/RectTransform.h"
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace Platform {
+namespace {
+
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+void CollectDescendants(const GameObject& object,
+                        std::vector<std::pair<RectTransform*, Vec2>>& out) {
+    for (const auto& child : object.Children()) {
+        if (auto* rect = dynamic_cast<RectTransform*>(&child->GetTransform()))
+            out.emplace_back(rect, rect->AnchoredPosition());
+        CollectDescendants(*child, out);
+    }
+}
+
+}  // namespace
+
+RectTransform* RectTransform::ParentRect() const {
+    return dynamic_cast<RectTransform*>(Parent());
+}
+
+Vec2 RectTransform::ParentSize() const {
+    const RectTransform* parent = ParentRect();
+    return parent ? parent->Size() : Vec2{};
+}
+
+Vec2 RectTransform::Size() const {
+    return Mul(ParentSize(), _anchorMax - _anchorMin) + _sizeDelta;
+}
+
+Rect RectTransform::LocalRect() const {
+    const Vec2 size = Size();
+    return {-Mul(_pivot, size), size};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    const RectTransform* parent = ParentRect();
+    if (!parent)
+        return {};
+    const Rect parentRect = parent->LocalRect();
+    const Vec2 fraction = _anchorMin + Mul(_anchorMax - _anchorMin, _pivot);
+    return parentRect.Min + Mul(parentRect.Size, fraction);
+}
+
+Vec2 RectTransform::AnchoredPosition() const {
+    return LocalPosition().XY() - AnchorReference();
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+    SetLocalPosition({AnchorReference() + position, LocalPosition().z});
+}
+
+void RectTransform::KeepingLayout(const std::function<void()>& change) {
+    const Vec2 own = AnchoredPosition();
+    std::vector<std::pair<RectTransform*, Vec2>> kept;
+    CollectDescendants(GetGameObject(), kept);
+    change();
+    SetAnchoredPosition(own);
+    for (auto& [rect, position] : kept)
+        rect->SetAnchoredPosition(position);
+}
+
+void RectTransform::SetAnchorMin(Vec2 anchor) {
+    KeepingLayout([&] { _anchorMin = anchor; });
+}
+
+void RectTransform::SetAnchorMax(Vec2 anchor) {
+    KeepingLayout([&] { _anchorMax = anchor; });
+}
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    KeepingLayout([&] {
+        _anchorMin = min;
+        _anchorMax = max;
+    });
+}
+
+void RectTransform::SetPivot(Vec2 pivot) {
+    KeepingLayout([&] { _pivot = pivot; });
+}
+
+void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
+    KeepingLayout([&] { _sizeDelta = sizeDelta; });
+}
+
+void RectTransform::SetSize(Vec2 size) {
+    SetSizeDelta(size - Mul(ParentSize(), _anchorMax - _anchorMin));
+}
+
+void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+                          Vec2 sizeDelta) {
+    KeepingLayout([&] {
+        _anchorMin = anchorMin;
+        _anchorMax = anchorMax;
+        _pivot = pivot;
+        _sizeDelta = sizeDelta;
+    });
+    SetAnchoredPosition(anchoredPosition);
+}
+
+void RectTransform::WorldCorners(Vec3 (&corners)[4]) const {
+    const Rect r = LocalRect();
+    const Vec2 max = r.Max();
+    corners[0] = TransformPoint({r.Min.x, max.y, 0.f});
+    corners[1] = TransformPoint({max.x, max.y, 0.f});
+    corners[2] = TransformPoint({max.x, r.Min.y, 0.f});
+    corners[3] = TransformPoint({r.Min.x, r.Min.y, 0.f});
+}
+
+bool RectTransform::ContainsWorldPoint(Vec2 point) const {
+    const Vec3 local = InverseTransformPoint({point.x, point.y, Position().z});
+    return LocalRect().Contains(local.XY());
+}
+
+}  // namespace Platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/TextAnchor.h"
+#include "platform/ui/Graphic.h"
+
+namespace Platform {
+
+/// A label in DejaVu Sans inside the element's rectangle: line feeds break lines, long lines
+/// wrap at spaces, and with RichText <color=#RRGGBBAA>...</color> colours parts of it. The
+/// picture is kept until the text, size, colour, width or alignment changes.
+class Text final : public Graphic {
+public:
+    std::string Value;
+    /// Canvas units.
+    float FontSize = 28.f;
+    TextAnchor Alignment = TextAnchor::MiddleCenter;
+    bool RichText = true;
+    bool Wrap = true;
+    bool Bold = false;
+
+    void Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha) const override;
+};
+
+}  // namespace Platform

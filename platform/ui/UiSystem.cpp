@@ -1,0 +1,192 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+namespace Platform {
+namespace {
+
+void FindCanvases(GameObject& object, std::vector<Canvas*>& out) {
+    if (!object.ActiveSelf() || !object.IsBuilt())
+        return;
+    if (auto* canvas = object.GetComponent<Canvas>();
+        canvas && canvas->Enabled() && canvas->Rect()) {
+        out.push_back(canvas);
+        return;
+    }
+    for (const auto& child : object.Children())
+        FindCanvases(*child, out);
+}
+
+void ApplyLayouts(GameObject& object) {
+    if (!object.ActiveSelf() || !object.IsBuilt())
+        return;
+    for (auto* group : object.GetComponents<VerticalLayoutGroup>())
+        if (group->Enabled())
+            group->Apply();
+    for (const auto& child : object.Children())
+        ApplyLayouts(*child);
+}
+
+// The first object from `from` up the hierarchy with an enabled receiver of this kind.
+template <typename Handler>
+GameObject* FindReceiver(GameObject* from) {
+    for (GameObject* o = from; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (dynamic_cast<Handler*>(c.get()) && c->IsActiveAndEnabled())
+                return o;
+    return nullptr;
+}
+
+// Calls every enabled receiver of this kind on the object; one may destroy another.
+template <typename Handler>
+void Send(GameObject* target, const std::function<void(Handler&)>& call) {
+    if (!target)
+        return;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : target->Components())
+        if (dynamic_cast<Handler*>(c.get()))
+            receivers.emplace_back(c.get());
+    for (auto& ref : receivers)
+        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled())
+            call(*dynamic_cast<Handler*>(c));
+}
+
+}  // namespace
+
+std::vector<Canvas*> UiSystem::SortedCanvases(Engine& engine) {
+    std::vector<Canvas*> canvases;
+    for (Scene* scene : engine.Scenes().AllScenes())
+        for (const auto& root : scene->RootObjects())
+            FindCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->SortingOrder < b->SortingOrder;
+    });
+    return canvases;
+}
+
+void UiSystem::CollectElements(Canvas& canvas, std::vector<Element>& out) {
+    std::function<void(GameObject&, float, bool)> walk = [&](GameObject& object, float alpha,
+                                                             bool blocks) {
+        if (!object.ActiveSelf() || !object.IsBuilt())
+            return;
+        for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+            if (!group->Enabled())
+                continue;
+            if (group->IgnoreParentGroups) {
+                alpha = group->Alpha;
+                blocks = group->BlocksRaycasts;
+            } else {
+                alpha *= group->Alpha;
+                blocks = blocks && group->BlocksRaycasts;
+            }
+        }
+        for (const auto& c : object.Components())
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->Enabled())
+                out.push_back({graphic, alpha, blocks});
+        for (const auto& child : object.Children())
+            walk(*child, alpha, blocks);
+    };
+    walk(canvas.GetGameObject(), 1.f, true);
+}
+
+void UiSystem::Layout(Engine& engine) {
+    for (Canvas* canvas : SortedCanvases(engine))
+        ApplyLayouts(canvas->GetGameObject());
+}
+
+GameObject* UiSystem::Raycast(Engine& engine, Vec2 point) {
+    auto canvases = SortedCanvases(engine);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        _elements.clear();
+        CollectElements(**it, _elements);
+        for (auto e = _elements.rbegin(); e != _elements.rend(); ++e) {
+            if (!e->Blocks || !e->Target->RaycastTarget)
+                continue;
+            const RectTransform* rect = e->Target->Rect();
+            if (rect && rect->ContainsWorldPoint(point))
+                return &e->Target->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::Dispatch(Engine& engine, const PointerEvent& event) {
+    switch (event.What) {
+        case PointerEvent::Phase::Down: {
+            Press press;
+            GameObject* hit = Raycast(engine, event.Position);
+            press.Hit = hit;
+            press.PressPosition = press.LastPosition = event.Position;
+            press.DownReceiver = FindReceiver<IPointerDownHandler>(hit);
+            press.ClickReceiver = FindReceiver<IPointerClickHandler>(hit);
+            press.DragReceiver = FindReceiver<IDragHandler>(hit);
+            _presses[event.PointerId] = press;
+            const PointerEventData data{event.PointerId, event.Position, event.Position, {}, hit};
+            Send<IPointerDownHandler>(press.DownReceiver.Get(),
+                                      [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+            break;
+        }
+        case PointerEvent::Phase::Move: {
+            auto it = _presses.find(event.PointerId);
+            if (it == _presses.end())
+                break;
+            Press& press = it->second;
+            const PointerEventData data{event.PointerId, event.Position, press.PressPosition,
+                                        event.Position - press.LastPosition, press.Hit.Get()};
+            press.LastPosition = event.Position;
+            Send<IDragHandler>(press.DragReceiver.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
+            break;
+        }
+        case PointerEvent::Phase::Up: {
+            auto it = _presses.find(event.PointerId);
+            if (it == _presses.end())
+                break;
+            const Press press = it->second;
+            _presses.erase(it);
+            const PointerEventData data{event.PointerId, event.Position, press.PressPosition,
+                                        event.Position - press.LastPosition, press.Hit.Get()};
+            Send<IPointerUpHandler>(press.DownReceiver.Get(),
+                                    [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            GameObject* clicked = press.ClickReceiver.Get();
+            if (clicked &&
+                FindReceiver<IPointerClickHandler>(Raycast(engine, event.Position)) == clicked)
+                Send<IPointerClickHandler>(
+                    clicked, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+            break;
+        }
+    }
+}
+
+void UiSystem::BeginFrame(Engine& engine) {
+    Layout(engine);
+    const Input* input = InputSystem::Of(engine);
+    if (!input)
+        return;
+    for (const PointerEvent& event : input->PointerEvents())
+        Dispatch(engine, event);
+}
+
+void UiSystem::DrawLayer(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping) {
+    _drawn = 0;
+    for (Canvas* canvas : SortedCanvases(engine)) {
+        ApplyLayouts(canvas->GetGameObject());
+        _elements.clear();
+        CollectElements(*canvas, _elements);
+        for (const Element& e : _elements) {
+            e.Target->Draw(renderer, mapping, e.Alpha);
+            ++_drawn;
+        }
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,58 @@
+// Runs the bumper binary the way an operator would and looks at what it leaves behind.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunBumper(const std::string& arguments) {
+    const std::string command =
+        std::string(BUMPER_BINARY_DIR) + "/bin/bumper " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path TempFile(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("bumper-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+}  // namespace
+
+TEST(BumperFlags, HeadlessGalleryScreenshotShowsMoreThanTheBackground) {
+    const fs::path shot = TempFile("gallery.png");
+    ASSERT_EQ(
+        RunBumper("--headless --scene WidgetGallery --frames 5 --screenshot " + shot.string()), 0);
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 1280);
+    EXPECT_EQ(rgba->h, 720);
+    // Count colours on a coarse grid: widgets, sprites and text give many.
+    std::set<Uint32> colours;
+    for (int y = 0; y < rgba->h; y += 8)
+        for (int x = 0; x < rgba->w; x += 8)
+            colours.insert(*reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(colours.size(), 100u);
+}
+
+TEST(BumperFlags, RefusesUnknownScenesAndScreenshotsWithoutFrames) {
+    EXPECT_EQ(RunBumper("--headless --scene NoSuchScene --frames 1"), 2);
+    EXPECT_EQ(RunBumper("--headless --frames 0 --screenshot " + TempFile("none.png").string()), 2);
+    EXPECT_NE(RunBumper("--headless --screenshot " + TempFile("none.png").string()), 0);
+    EXPECT_FALSE(fs::exists(TempFile("none.png")));
+    EXPECT_EQ(RunBumper("--help"), 0);
+}

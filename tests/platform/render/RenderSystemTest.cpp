@@ -1,0 +1,217 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/Camera.h"
+#include "platform/render/HeadlessRenderer.h"
+#include "platform/render/SpritePath.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EngineTest.h"
+
+using namespace Platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessDrawing : public TestSupport::EngineTest {
+protected:
+    void Install(HeadlessRendererDef def = {}) {
+        auto renderer = std::make_unique<HeadlessRenderer>(def);
+        Renderer = renderer.get();
+        auto render = std::make_shared<RenderSystem>(std::move(renderer));
+        render->AddLayer(std::make_shared<UiSystem>());
+        Render = render.get();
+        Engine.AddSystem(render);
+    }
+    Camera& MakeCamera() {
+        GameObject& object = ActiveScene().CreateObject("Main Camera");
+        object.SetTag("MainCamera");
+        object.GetTransform().SetPosition({0.f, 0.f, -10.f});
+        auto& camera = object.AddComponent<Camera>();
+        camera.Background = Color::Black();
+        return camera;
+    }
+    SpriteRenderer& MakeSprite(Vec3 at, Color colour, int order = 0) {
+        GameObject& object = ActiveScene().CreateObject("Sprite");
+        object.GetTransform().SetPosition(at);
+        auto& sprite = object.AddComponent<SpriteRenderer>();
+        sprite.Color = colour;
+        sprite.Size = {2.f, 2.f};
+        sprite.SortingOrder = order;
+        return sprite;
+    }
+    static void ExpectColour(Color actual, Color expected, const char* what) {
+        EXPECT_NEAR(actual.r, expected.r, 0.02f) << what;
+        EXPECT_NEAR(actual.g, expected.g, 0.02f) << what;
+        EXPECT_NEAR(actual.b, expected.b, 0.02f) << what;
+    }
+    fs::path TempDir() {
+        fs::path dir = fs::temp_directory_path() /
+                       ("bumper-render-" + std::to_string(::getpid()) + "-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    HeadlessRenderer* Renderer = nullptr;
+    RenderSystem* Render = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HeadlessDrawing, ScreenshotIsAPngWithTheSpriteWhereItWasDrawn) {
+    Install();
+    MakeCamera();
+    MakeSprite({0.f, 0.f, 0.f}, Color::White());
+    const fs::path file = TempDir() / "shot.png";
+    std::optional<bool> written;
+    Render->RequestScreenshot(file.string(), [&](const Result<void>& r) { written = r.Ok(); });
+    Engine.Step(0.01f);
+    ASSERT_EQ(written, std::optional<bool>(true));
+
+    std::ifstream in(file, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 1280);
+    EXPECT_EQ(rgba->h, 720);
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Color{p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
+    };
+    ExpectColour(pixel(640, 360), Color::White(), "the sprite at the centre");
+    ExpectColour(pixel(20, 20), Color::Black(), "the camera's background elsewhere");
+    SDL_FreeSurface(rgba);
+
+    const fs::path nowhere = TempDir() / "missing-folder" / "shot.png";
+    Render->RequestScreenshot(nowhere.string(), [&](const Result<void>& r) { written = r.Ok(); });
+    Engine.Step(0.01f);
+    EXPECT_EQ(written, std::optional<bool>(false));
+}
+
+TEST_F(HeadlessDrawing, SortingOrderTintOpacityAndHiddenDecideWhatShows) {
+    Install();
+    MakeCamera();
+    const Color red{1.f, 0.f, 0.f, 1.f};
+    const Color blue{0.f, 0.f, 1.f, 1.f};
+    MakeSprite({0.f, 0.f, 0.f}, red, 1);  // made first, drawn last
+    SpriteRenderer& over = MakeSprite({0.f, 0.f, 0.f}, blue, 0);
+    SpriteRenderer& faint = MakeSprite({6.f, 0.f, 0.f}, Color::White());
+    faint.Opacity = 0.5f;
+    SpriteRenderer& hidden = MakeSprite({-6.f, 0.f, 0.f}, Color::White());
+    hidden.Hidden = true;
+    Engine.Step(0.01f);
+    ExpectColour(Renderer->PixelAt(640, 360), red, "higher order on top");
+    const float unit =
+        720.f / Engine.FindWithTag("MainCamera")->GetComponent<Camera>()->ViewHeightAt(10.f);
+    const int faintX = static_cast<int>(640.f + 6.f * unit);
+    ExpectColour(Renderer->PixelAt(faintX, 360), {0.5f, 0.5f, 0.5f, 1.f}, "half opacity");
+    ExpectColour(Renderer->PixelAt(static_cast<int>(640.f - 6.f * unit), 360), Color::Black(),
+                 "hidden");
+    EXPECT_EQ(Render->Stats().Sprites, 3);
+    over.GetGameObject().SetActive(false);
+    Engine.Step(0.01f);
+    EXPECT_EQ(Render->Stats().Sprites, 2);
+}
+
+TEST_F(HeadlessDrawing, PictureIsLetterboxedAndTheCanvasDrawsOverTheWorld) {
+    Install({.Width = 1000, .Height = 1000});
+    MakeCamera();
+    MakeSprite({0.f, 0.f, 0.f}, Color::White());
+    GameObject& canvas = ActiveScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& corner = canvas.CreateChild<RectTransform>("Corner");
+    static_cast<RectTransform&>(corner.GetTransform())
+        .Place({0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {}, {128.f, 72.f});
+    corner.AddComponent<Image>().Color = {0.f, 1.f, 0.f, 1.f};
+    Engine.Step(0.01f);
+
+    const ScreenMapping mapping = Render->Mapping();
+    EXPECT_FLOAT_EQ(mapping.Scale, 1000.f / 1280.f);
+    EXPECT_NEAR(mapping.Offset.y, (1000.f - 562.5f) / 2.f, 1e-3f);
+    ExpectColour(Renderer->PixelAt(500, 20), Color::Black(), "bar above the picture");
+    ExpectColour(Renderer->PixelAt(500, 500), Color::White(), "world sprite in the middle");
+    // The canvas's bottom-left corner sits at the picture's bottom-left corner.
+    const Vec2 inCorner = mapping.ToOutput({20.f, 20.f});
+    ExpectColour(Renderer->PixelAt(static_cast<int>(inCorner.x), static_cast<int>(inCorner.y)),
+                 {0.f, 1.f, 0.f, 1.f}, "canvas image");
+    const Vec2 past = mapping.ToOutput({140.f, 20.f});
+    ExpectColour(Renderer->PixelAt(static_cast<int>(past.x), static_cast<int>(past.y)),
+                 Color::Black(), "beside the image");
+}
+
+TEST_F(HeadlessDrawing, TextIsDrawnOnceAndRedrawnOnlyWhenItChanges) {
+    Install();
+    GameObject& canvas = ActiveScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& label = canvas.CreateChild<RectTransform>("Label");
+    static_cast<RectTransform&>(label.GetTransform())
+        .Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.f, 100.f});
+    auto& text = label.AddComponent<Text>();
+    text.Value = "<color=#FF0000FF>RED</color>";
+    text.FontSize = 80.f;
+    Engine.Step(0.01f);
+    Engine.Step(0.01f);
+    EXPECT_EQ(Renderer->TextRenders(), 1);
+    // Some pixel of the label is the tag's red.
+    bool sawRed = false;
+    for (int x = 440; x < 840 && !sawRed; x += 2)
+        for (int y = 320; y < 400 && !sawRed; y += 2) {
+            const Color c = Renderer->PixelAt(x, y);
+            sawRed = c.r > 0.8f && c.g < 0.2f && c.b < 0.2f;
+        }
+    EXPECT_TRUE(sawRed);
+    text.Color.a = 0.5f;  // alpha alone does not redraw the picture
+    Engine.Step(0.01f);
+    EXPECT_EQ(Renderer->TextRenders(), 1);
+    text.Value = "changed";
+    Engine.Step(0.01f);
+    EXPECT_EQ(Renderer->TextRenders(), 2);
+    Engine.Destroy(label);
+    Engine.Step(0.01f);
+    Engine.Step(0.01f);
+    EXPECT_EQ(Renderer->CachedTextCount(), 0u);
+}
+
+TEST_F(HeadlessDrawing, PngSpritesLoadFromTheAssetsFolderAndUnsafeNamesAreRefused) {
+    const fs::path root = TempDir();
+    fs::create_directories(root / "Icons");
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(dot, (root / "Icons" / "Dot.png").string().c_str()), 0);
+    SDL_FreeSurface(dot);
+    Install({.AssetsRoot = root.string()});
+
+    const SpriteInfo found = Renderer->Describe({"Icons/Dot"});
+    EXPECT_TRUE(found.Found);
+    EXPECT_EQ(found.Width, 4);
+    EXPECT_EQ(found.Height, 2);
+    EXPECT_TRUE(Renderer->Describe(Sprites::Car).Found);
+    EXPECT_TRUE(Renderer->Describe({}).Found);  // empty: the plain square
+
+    LogCapture log;
+    for (const char* name : {"../Icons/Dot", "Icons/../Icons/Dot", "/etc/passwd", "Icons\\Dot",
+                             "Icons//Dot", "Icons/Nope"})
+        EXPECT_FALSE(Renderer->Describe({name}).Found) << name;
+    EXPECT_TRUE(log.Contains("refused"));
+    EXPECT_TRUE(log.Contains("Icons/Nope"));
+
+    EXPECT_FALSE(SpritePath::Resolve("assets", "a/./b"));
+    EXPECT_EQ(SpritePath::Resolve("assets", "Skins/Car 1").Value(), "assets/Skins/Car 1.png");
+}
