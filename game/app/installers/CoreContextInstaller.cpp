@@ -5,8 +5,12 @@
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/app/signals/GameSignal.h"
+#include "game/cloud/GuestAccountManager.h"
+#include "game/player/CurrencyModel.h"
+#include "game/player/configs/StaticDataHolder.h"
 #include "game/ui/Vocabulary.h"
 #include "platform/di/DiContainer.h"
+#include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/signals/SignalBusInstaller.h"
 
@@ -36,8 +40,21 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
 
 void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<Modules::MachineState::MachineState>().AsSingle();
+    container.Bind<Configs::StaticDataHolder>().FromInstance(LoadStaticDataHolder(container));
     container.Bind<Modules::Vocabulary::Vocabulary>().AsSingle();
     container.Bind<Managers::LoadSceneModel>().AsSingle();
+    container.Bind<Models::CurrencyModel>().AsSingle();
+    container.Bind<Modules::GuestAccount::GuestAccountManager>().AsSingle();
+}
+
+std::shared_ptr<Configs::StaticDataHolder> CoreContextInstaller::LoadStaticDataHolder(
+    Platform::DiContainer& container) {
+    // The built-in asset ships with the game: a broken one is a broken build, not bad input.
+    auto text = container.Resolve<Platform::Resources>()->LoadJsonText("Configs/StaticDataHolder");
+    BUMPER_ASSERT(text.Ok(), text.ErrorText().c_str());
+    auto holder = Configs::StaticDataHolder::FromJson(text.Value());
+    BUMPER_ASSERT(holder.Ok(), holder.ErrorText().c_str());
+    return holder.Value();
 }
 
 }  // namespace CoreEngine::Scripts::Context::Bindings
