@@ -6,10 +6,12 @@
 #include "game/util/LocalSaveHelper.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/IRoomSession.h"
+#include "platform/store/SandboxStore.h"
 
 namespace CoreEngine::Scripts::Context::Bindings {
 
@@ -24,6 +26,8 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
     if (services.Rooms)
         root->Bind<Platform::Rooms::IRoomSession>().FromInstance(services.Rooms);
+    root->Bind<Platform::Store::IStore>().FromInstance(
+        services.Store ? services.Store : CreateSandboxStore(services));
     Utils::LocalSaveHelper::SetStore(services.Preferences);
 
     CoreContextInstaller().InstallBindings(*root);
@@ -31,6 +35,25 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     BindGameInstaller().InstallBindings(*root);
     root->Build();
     return root;
+}
+
+std::shared_ptr<Platform::Store::IStore> GameApplication::CreateSandboxStore(
+    const GameServices& services) {
+    Platform::Store::SandboxStoreOptions options;
+    options.Offline = services.StoreOffline;
+    options.Answer = services.StoreAnswer;
+    options.AssetsRoot = services.Resources->AssetsRoot();
+    if (services.Preferences)
+        options.LedgerFile = services.Preferences->Folder() / "store.json";
+    auto text = services.Resources->LoadJsonText("store/products");
+    auto products = text ? Platform::Store::SandboxProduct::ListFromJson(text.Value())
+                         : Platform::Result<std::vector<Platform::Store::SandboxProduct>>(
+                               Platform::Error{text.ErrorText()});
+    if (products)
+        options.Catalog = std::move(products).Value();
+    else  // the store then sells nothing and says so when it initialises
+        Platform::Log::Error("GameApplication: " + products.ErrorText());
+    return Platform::Store::SandboxStore::Create(*services.Engine, std::move(options));
 }
 
 void GameApplication::RegisterScenes(Platform::Engine& engine,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/app/scenes/ApplicationScenes.h"
+#include "platform/store/SandboxStoreOptions.h"
 
 namespace Platform {
 class DiContainer;
@@ -15,6 +16,9 @@ class BackendClient;
 namespace Rooms {
 class IRoomSession;
 }
+namespace Store {
+class IStore;
+}
 }  // namespace Platform
 
 namespace CoreEngine::Scripts::Context::Bindings {
@@ -26,6 +30,12 @@ struct GameServices {
     std::shared_ptr<Platform::Preferences> Preferences;
     std::shared_ptr<Platform::Backend::BackendClient> Backend;
     std::shared_ptr<Platform::Rooms::IRoomSession> Rooms;  // null until a room client exists
+    /// The in-app store; null: a sandbox store with its ledger in the profile's folder.
+    std::shared_ptr<Platform::Store::IStore> Store;
+    /// For the sandbox store: never initialise (as without a store connection).
+    bool StoreOffline = false;
+    /// For the sandbox store: ask the player in its dialog, or answer by itself.
+    Platform::Store::DialogAnswer StoreAnswer = Platform::Store::DialogAnswer::Ask;
 };
 
 /// The composition root: the root container with the platform services and the game's root
@@ -35,6 +45,10 @@ public:
     /// Builds the root container; call before the engine starts its first scene.
     static std::shared_ptr<Platform::DiContainer> CreateRoot(const GameServices& services);
     /// Registers the scenes, the loading scene first.
+    /// The sandbox store of a profile: its products from the asset "store/products", its
+    /// ledger beside the preferences.
+    static std::shared_ptr<Platform::Store::IStore> CreateSandboxStore(
+        const GameServices& services);
     static void RegisterScenes(Platform::Engine& engine,
                                const std::shared_ptr<Platform::DiContainer>& root,
                                Managers::ApplicationScenes::Def def);

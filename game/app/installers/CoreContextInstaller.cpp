@@ -8,6 +8,9 @@
 #include "game/cloud/GuestAccountManager.h"
 #include "game/player/CurrencyModel.h"
 #include "game/player/configs/StaticDataHolder.h"
+#include "game/player/purchase/IPurchaseValidate.h"
+#include "game/player/purchase/PurchaseService.h"
+#include "game/player/purchase/ValidateGooglePlayPurchase.h"
 #include "game/ui/Vocabulary.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
@@ -45,6 +48,13 @@ void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<Managers::LoadSceneModel>().AsSingle();
     container.Bind<Models::CurrencyModel>().AsSingle();
     container.Bind<Modules::GuestAccount::GuestAccountManager>().AsSingle();
+    container.Bind<Modules::Purchase::IPurchaseValidate>()
+        .To<Modules::Purchase::ValidateGooglePlayPurchase>()
+        .AsSingle();
+    // Injected by the InitializationShop load action, once the configuration is bound.
+    container.Bind<Modules::Purchase::PurchaseService>()
+        .FromInstance(std::make_shared<Modules::Purchase::PurchaseService>())
+        .WithoutInjection();
 }
 
 std::shared_ptr<Configs::StaticDataHolder> CoreContextInstaller::LoadStaticDataHolder(
