@@ -7,6 +7,7 @@
 namespace Platform {
 class DiContainer;
 class Engine;
+class AudioManager;
 class Preferences;
 class Resources;
 namespace Backend {
@@ -26,6 +27,7 @@ struct GameServices {
     std::shared_ptr<Platform::Preferences> Preferences;
     std::shared_ptr<Platform::Backend::BackendClient> Backend;
     std::shared_ptr<Platform::Rooms::IRoomSession> Rooms;  // null until a room client exists
+    std::shared_ptr<Platform::AudioManager> Audio;
 };
 
 /// The composition root: the root container with the platform services and the game's root
