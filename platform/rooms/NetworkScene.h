@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Subscription.h"
+
+namespace Platform::Rooms {
+
+/// Put one in a scene that holds network objects (in a scene with its own container): while it
+/// lives, network objects are created in that scene and injected by its container.
+class NetworkScene final : public Component {
+public:
+    void Inject(DiContainer& container) override;  // the hook, on NetworkObjects
+    void OnDestroy() override { _hook.Reset(); }
+
+protected:
+    bool RunsPerFrame() const override { return false; }
+
+private:
+    Subscription _hook;
+};
+
+}  // namespace Platform::Rooms

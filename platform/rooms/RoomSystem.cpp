@@ -1,0 +1,13 @@
+#include "platform/rooms/RoomSystem.h"
+
+#include "platform/rooms/RoomClient.h"
+
+namespace Platform::Rooms {
+
+RoomSystem::RoomSystem(std::shared_ptr<RoomClient> client) : _client(std::move(client)) {}
+
+void RoomSystem::BeginFrame(Engine&) {
+    _client->Service();
+}
+
+}  // namespace Platform::Rooms
