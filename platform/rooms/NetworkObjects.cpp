@@ -61,8 +61,8 @@ Result<GameObject*> NetworkObjects::Create(const NetworkObjectInfo& info) {
     if (!_hook)
         return Error{"no scene supplies a hook to create " + Describe(info)};
     const std::weak_ptr<RoomClient> client = _client;
-    const TemplateBuilder networked = [&](GameObject& root) {
-        build.Value()(root);
+    const TemplateBuilder networked = [make = build.Value(), info, client](GameObject& root) {
+        make(root);
         root.GetTransform().SetPosition({info.Position.X, info.Position.Y, info.Position.Z});
         root.GetTransform().SetRotation(info.Rotation.Z);
         NetworkView* view = root.GetComponent<NetworkView>();
@@ -71,7 +71,8 @@ Result<GameObject*> NetworkObjects::Create(const NetworkObjectInfo& info) {
         view->_info = info;
         view->_client = client;
     };
-    GameObject* object = _hook(networked, NameOf(info.Path));
+    const CreateHook hook = _hook;  // what the new object does as it wakes may replace it
+    GameObject* object = hook(networked, NameOf(info.Path));
     if (!object)
         return Error{"the scene's hook made nothing for " + Describe(info)};
     _copies.insert_or_assign(info.ViewId, Ref<GameObject>(object));

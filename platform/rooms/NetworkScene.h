@@ -6,7 +6,9 @@
 namespace Platform::Rooms {
 
 /// Put one in a scene that holds network objects (in a scene with its own container): while it
-/// lives, network objects are created in that scene and injected by its container.
+/// lives, network objects are created in that scene and injected by its container. Create it
+/// right after SceneContext::Install, so that it is injected before the scene's other
+/// components, which may create network objects as they are made.
 class NetworkScene final : public Component {
 public:
     void Inject(DiContainer& container) override;  // the hook, on NetworkObjects

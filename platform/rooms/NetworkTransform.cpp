@@ -68,9 +68,10 @@ void NetworkTransform::Receive(const ObjectState& state) {
 void NetworkTransform::Update() {
     if (!IsCopy())
         return;
-    const auto pose = EnsureInterpolator().Update(Now());
-    if (!pose)
-        return;
+    StateInterpolator& interpolator = EnsureInterpolator();
+    if (interpolator.Buffered() == 0)
+        return;  // stays where it was made until its owner says otherwise
+    const auto pose = interpolator.Update(Now());
     GetTransform().SetPosition(pose->Position);
     GetTransform().SetRotation(pose->Rotation);
     if (Rigidbody2D* body = _body.Get())

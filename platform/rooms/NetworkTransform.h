@@ -27,7 +27,7 @@ public:
     float SendRate = 20.f;     // states per second while the object moves
     float RestInterval = 1.f;  // seconds between states while it is still
     bool KinematicCopies = true;
-    InterpolationSettings Interpolation;  // how copies follow; read when the first state comes
+    InterpolationSettings Interpolation;  // how copies follow; read on a copy's first frame
 
     void Awake() override;
     void Update() override;
