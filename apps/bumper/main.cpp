@@ -6,6 +6,7 @@
 
 #include "apps/bumper/EmbeddedBackend.h"
 #include "game/app/GameApplication.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Engine.h"
@@ -106,6 +107,11 @@ int main(int argc, char** argv) {
     auto presentation = Platform::Presentation::Install(engine, presentationDef);
     if (!presentation)
         return Fail(presentation.ErrorText() + " (try --headless)");
+
+    Platform::AudioManagerDef audioDef;
+    audioDef.Headless = options.Headless;
+    auto audio = std::make_shared<Platform::AudioManager>(audioDef);
+    engine.AddSystem(audio);
 
     Platform::Backend::BackendClientOptions backendOptions;
     backendOptions.BaseUrl = backendUrl;

@@ -4,6 +4,7 @@
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
 #include "game/util/LocalSaveHelper.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -8,6 +8,7 @@
 namespace Platform {
 class DiContainer;
 class Engine;
+class AudioManager;
 class Preferences;
 class Resources;
 namespace Backend {
@@ -30,6 +31,7 @@ struct GameServices {
     std::shared_ptr<Platform::Preferences> Preferences;
     std::shared_ptr<Platform::Backend::BackendClient> Backend;
     std::shared_ptr<Platform::Rooms::IRoomSession> Rooms;  // null until a room client exists
+    std::shared_ptr<Platform::AudioManager> Audio;
     /// The in-app store; null: a sandbox store with its ledger in the profile's folder.
     std::shared_ptr<Platform::Store::IStore> Store;
     /// For the sandbox store: never initialise (as without a store connection).
@@ -44,11 +46,11 @@ class GameApplication {
 public:
     /// Builds the root container; call before the engine starts its first scene.
     static std::shared_ptr<Platform::DiContainer> CreateRoot(const GameServices& services);
-    /// Registers the scenes, the loading scene first.
     /// The sandbox store of a profile: its products from the asset "store/products", its
     /// ledger beside the preferences.
     static std::shared_ptr<Platform::Store::IStore> CreateSandboxStore(
         const GameServices& services);
+    /// Registers the scenes, the loading scene first.
     static void RegisterScenes(Platform::Engine& engine,
                                const std::shared_ptr<Platform::DiContainer>& root,
                                Managers::ApplicationScenes::Def def);

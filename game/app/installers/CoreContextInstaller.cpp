@@ -5,6 +5,7 @@
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/app/signals/GameSignal.h"
+#include "game/app/signals/PhotonSignal.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/player/CurrencyModel.h"
 #include "game/player/configs/StaticDataHolder.h"
@@ -37,6 +38,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
     bus.DeclareSignal<GameSignal::AddXp>();
     bus.DeclareSignal<GameSignal::LevelUp>();
     bus.DeclareSignal<GameSignal::EndGame>();
+    bus.DeclareSignal<PhotonSignal::OnPhotonPlayerConnected>();
+    bus.DeclareSignal<PhotonSignal::OnPhotonPlayerDisconnected>();
 
     bus.BindCommand<CoreSignal::LoadSceneSignal, Managers::LoadSceneCommand>();
 }
