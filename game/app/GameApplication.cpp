@@ -10,7 +10,6 @@
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
-#include "platform/rooms/IRoomSession.h"
 
 namespace CoreEngine::Scripts::Context::Bindings {
 
@@ -23,8 +22,8 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Resources>().FromInstance(services.Resources);
     root->Bind<Platform::Preferences>().FromInstance(services.Preferences);
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
-    if (services.Rooms)
-        root->Bind<Platform::Rooms::IRoomSession>().FromInstance(services.Rooms);
+    if (services.BindRooms)
+        services.BindRooms(*root);
     Utils::LocalSaveHelper::SetStore(services.Preferences);
 
     CoreContextInstaller().InstallBindings(*root);
