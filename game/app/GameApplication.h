@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "game/app/scenes/ApplicationScenes.h"
@@ -14,9 +15,6 @@ class Resources;
 namespace Backend {
 class BackendClient;
 }
-namespace Rooms {
-class IRoomSession;
-}
 namespace Store {
 class IStore;
 }
@@ -30,7 +28,8 @@ struct GameServices {
     std::shared_ptr<Platform::Resources> Resources;
     std::shared_ptr<Platform::Preferences> Preferences;
     std::shared_ptr<Platform::Backend::BackendClient> Backend;
-    std::shared_ptr<Platform::Rooms::IRoomSession> Rooms;  // null until a room client exists
+    /// Binds the room client (and what comes with it) into the root container.
+    std::function<void(Platform::DiContainer&)> BindRooms;
     std::shared_ptr<Platform::AudioManager> Audio;
     /// The in-app store; null: a sandbox store with its ledger in the profile's folder.
     std::shared_ptr<Platform::Store::IStore> Store;
