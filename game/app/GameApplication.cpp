@@ -3,9 +3,11 @@
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
+#include "game/app/scenes/BetweenSceneController.h"
 #include "game/util/LocalSaveHelper.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/ReachabilityProbe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
@@ -28,6 +30,14 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
         services.BindRooms(*root);
     root->Bind<Platform::Store::IStore>().FromInstance(
         services.Store ? services.Store : CreateSandboxStore(services));
+    if (!services.ReachabilityUrl.empty()) {
+        auto probe = Platform::Backend::ReachabilityProbe::Start(services.ReachabilityUrl);
+        if (probe)
+            services.Engine->App().SetReachabilityProvider(
+                [probe = probe.Value()] { return probe->Reachability(); });
+        else
+            Platform::Log::Error("GameApplication: reachability: " + probe.ErrorText());
+    }
     Utils::LocalSaveHelper::SetStore(services.Preferences);
 
     CoreContextInstaller().InstallBindings(*root);
@@ -54,6 +64,13 @@ std::shared_ptr<Platform::Store::IStore> GameApplication::CreateSandboxStore(
     else  // the store then sells nothing and says so when it initialises
         Platform::Log::Error("GameApplication: " + products.ErrorText());
     return Platform::Store::SandboxStore::Create(*services.Engine, std::move(options));
+}
+
+bool GameApplication::SceneSettled(Platform::Engine& engine, const std::string& sceneName) {
+    Platform::SceneManager& scenes = engine.Scenes();
+    return scenes.GetSceneByName(sceneName) != nullptr && !scenes.HasPending() &&
+           scenes.GetSceneByName("Between") == nullptr &&
+           engine.FindObjectOfType<Managers::BetweenSceneController>() == nullptr;
 }
 
 void GameApplication::RegisterScenes(Platform::Engine& engine,

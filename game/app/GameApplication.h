@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "game/app/scenes/ApplicationScenes.h"
 #include "platform/store/SandboxStoreOptions.h"
@@ -37,6 +38,9 @@ struct GameServices {
     bool StoreOffline = false;
     /// For the sandbox store: ask the player in its dialog, or answer by itself.
     Platform::Store::DialogAnswer StoreAnswer = Platform::Store::DialogAnswer::Ask;
+    /// The network counts as reachable while this server ("http://HOST:PORT") accepts
+    /// connections; empty: always reachable (the servers run in this process).
+    std::string ReachabilityUrl;
 };
 
 /// The composition root: the root container with the platform services and the game's root
@@ -49,7 +53,10 @@ public:
     /// ledger beside the preferences.
     static std::shared_ptr<Platform::Store::IStore> CreateSandboxStore(
         const GameServices& services);
-    /// Registers the scenes, the loading scene first.
+    /// Whether the scene is loaded and no scene change is under way (its fades included).
+    static bool SceneSettled(Platform::Engine& engine, const std::string& sceneName);
+    /// Registers the scenes, the loading scene first; start-up actions not given are the
+    /// nine of the game's start-up.
     static void RegisterScenes(Platform::Engine& engine,
                                const std::shared_ptr<Platform::DiContainer>& root,
                                Managers::ApplicationScenes::Def def);
