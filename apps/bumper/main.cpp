@@ -4,6 +4,7 @@
 #include <iostream>
 #include <random>
 
+#include "game/ui/PopupGallery.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir,
                    "Folder for profiles (default $XDG_DATA_HOME/bumper-rally)");
     app.add_option("--seed", seed, "Seed of the random numbers (0: from the clock)");
-    app.add_option("--scene", scene, "Open this registered scene directly (e.g. WidgetGallery)");
+    app.add_option("--scene", scene,
+                   "Open this registered scene directly (e.g. WidgetGallery, PopupGallery)");
     app.add_option("--screenshot", screenshot,
                    "Write the last frame to this PNG file (needs --frames N, N >= 1)")
         ->needs(framesOption);
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     // The loading scene comes first; the application's scenes register after it.
     engine.Scenes().Register("Loading", [](Platform::Scene&) {});
     Platform::WidgetGallery::Register(engine.Scenes());
+    CoreEngine::Scripts::Views::Popups::PopupGallery::Register(engine.Scenes());
 
     if (!scene.empty() && !engine.Scenes().IsRegistered(scene)) {
         std::cerr << "bumper: no scene named '" << scene << "'\n";

@@ -5,7 +5,9 @@
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/app/signals/GameSignal.h"
+#include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/signals/SignalBusInstaller.h"
@@ -35,6 +37,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
 }
 
 void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
+    container.Bind<Views::Popups::WindowManager>().AsSingle();
+    container.Bind<Views::Popups::PopupFactory>().AsSingle();
     container.Bind<Modules::MachineState::MachineState>().AsSingle();
     container.Bind<Modules::Vocabulary::Vocabulary>().AsSingle();
     container.Bind<Managers::LoadSceneModel>().AsSingle();
