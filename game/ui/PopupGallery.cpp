@@ -114,7 +114,8 @@ public:
     }
     // The windows and the background outlive scenes; the gallery's go with it.
     void OnDestroy() override {
-        _windows->HideAll();
+        if (_windows)
+            _windows->HideAll();
         if (_background)
             GetEngine().Destroy(*_background);
     }

@@ -21,6 +21,7 @@ using W = PopupWidgets;
 
 constexpr Platform::Vec2 MessageSize{660.f, 360.f};
 constexpr float ButtonBottom = 30.f;
+constexpr float TitleUnderBadge = 44.f;
 
 GameObject& Window(GameObject& root) {
     W::Root(root, PopupTemplates::WindowSortingOrder);
@@ -47,9 +48,7 @@ GameObject& TextPopup(GameObject& root, OkButton ok, float bodyBottom = 112.f,
     return frame;
 }
 
-// A round badge on the frame's top edge, over a title moved down to make room.
-constexpr float TitleUnderBadge = 44.f;
-
+// A round badge on the frame's top edge; its popup's title starts TitleUnderBadge down.
 void Badge(GameObject& frame, const Platform::Sprite& icon, Platform::Color back,
            Platform::Color colour) {
     GameObject& badge =
