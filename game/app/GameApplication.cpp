@@ -3,6 +3,7 @@
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
+#include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
@@ -25,6 +26,7 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     if (services.BindRooms)
         services.BindRooms(*root);
     Utils::LocalSaveHelper::SetStore(services.Preferences);
+    Views::Popups::PopupTemplates::Register(*services.Resources);
 
     CoreContextInstaller().InstallBindings(*root);
     CloudContextInstaller().InstallBindings(*root);

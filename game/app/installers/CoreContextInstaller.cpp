@@ -9,7 +9,9 @@
 #include "game/cloud/GuestAccountManager.h"
 #include "game/player/CurrencyModel.h"
 #include "game/player/configs/StaticDataHolder.h"
+#include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
@@ -42,6 +44,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
 }
 
 void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
+    container.Bind<Views::Popups::WindowManager>().AsSingle();
+    container.Bind<Views::Popups::PopupFactory>().AsSingle();
     container.Bind<Modules::MachineState::MachineState>().AsSingle();
     container.Bind<Configs::StaticDataHolder>().FromInstance(LoadStaticDataHolder(container));
     container.Bind<Modules::Vocabulary::Vocabulary>().AsSingle();
