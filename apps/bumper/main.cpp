@@ -7,6 +7,7 @@
 #include "apps/bumper/EmbeddedBackend.h"
 #include "apps/bumper/ExitWatch.h"
 #include "game/app/GameApplication.h"
+#include "game/ui/PopupGallery.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/DataPaths.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
                    "Folder for profiles (default $XDG_DATA_HOME/bumper-rally)");
     app.add_option("--seed", options.Seed, "Seed of the random numbers (0: from the clock)");
     app.add_option("--scene", options.Scene,
-                   "Open this registered scene directly (e.g. WidgetGallery)");
+                   "Open this registered scene directly (e.g. WidgetGallery, PopupGallery)");
     app.add_option("--screenshot", options.Screenshot,
                    "Write the last frame to this PNG file (needs --frames N, N >= 1, or "
                    "--exit-on-scene)");
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
     CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
     Platform::WidgetGallery::Register(engine.Scenes());
+    CoreEngine::Scripts::Views::Popups::PopupGallery::Register(engine.Scenes());
     if (!options.Scene.empty() && !engine.Scenes().IsRegistered(options.Scene))
         return Fail("no scene named '" + options.Scene + "'", 2);
     if (!options.ExitOnScene.empty() && !engine.Scenes().IsRegistered(options.ExitOnScene))

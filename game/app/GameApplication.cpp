@@ -4,6 +4,7 @@
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
 #include "game/app/scenes/BetweenSceneController.h"
+#include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
@@ -39,6 +40,7 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
             Platform::Log::Error("GameApplication: reachability: " + probe.ErrorText());
     }
     Utils::LocalSaveHelper::SetStore(services.Preferences);
+    Views::Popups::PopupTemplates::Register(*services.Resources);
 
     CoreContextInstaller().InstallBindings(*root);
     CloudContextInstaller().InstallBindings(*root);

@@ -68,6 +68,17 @@ void GameObject::DontDestroyOnLoad() {
     persistent._roots.push_back(std::move(owned));
 }
 
+void GameObject::SwapTransform(std::unique_ptr<Transform> transform) {
+    BUMPER_ASSERT(!_built, "ReplaceTransform on an object already built");
+    BUMPER_ASSERT(_components.size() == 1, "ReplaceTransform after other components were added");
+    transform->_localPosition = _transform->_localPosition;
+    transform->_localRotation = _transform->_localRotation;
+    transform->_localScale = _transform->_localScale;
+    transform->_gameObject = this;
+    _transform = transform.get();
+    _components.front() = std::move(transform);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component& ref = *component;

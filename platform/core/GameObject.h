@@ -101,6 +101,18 @@ public:
     GameObject& CreateChildWith(std::string name, std::unique_ptr<Transform> transform);
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
 
+    /// Gives an object that is still being built, and has no component but its Transform, a
+    /// transform of type TTransform (a template's root that is a UI element takes a
+    /// RectTransform); the local position, rotation and scale are kept. The new transform.
+    template <typename TTransform>
+    TTransform& ReplaceTransform() {
+        static_assert(std::is_base_of_v<Transform, TTransform>);
+        auto transform = std::make_unique<TTransform>();
+        TTransform& ref = *transform;
+        SwapTransform(std::move(transform));
+        return ref;
+    }
+
     /// Marks the object (a root) to survive single-mode scene loads.
     void DontDestroyOnLoad();
 
@@ -110,6 +122,7 @@ private:
     friend class Transform;
 
     void Attach(std::unique_ptr<Component> component);
+    void SwapTransform(std::unique_ptr<Transform> transform);
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy())

@@ -173,21 +173,28 @@ void Sequence::Goto(float position, bool forward) {
     }
     const float from = _position;
     _position = position;
-    for (auto& item : _items) {
+    auto apply = [&](Item& item) {
         if (item.Callback) {
             if (forward && from < item.At && item.At <= position)
                 item.Callback();
             if (forward && from == 0.f && item.At == 0.f && position > 0.f && from == position)
                 item.Callback();
-            continue;
+            return;
         }
         Tween& child = *item.Child;
         const float local = position - item.At - child._delay;
-        if (position < item.At + child._delay && !child._started)
-            continue;
-        child.EnsureStarted();
         const float span = child._duration * static_cast<float>(child._loops);
-        const float clamped = std::clamp(local, 0.f, span);
+        if (!forward && local < span)
+            item.ChildDone = false;
+        if (local < 0.f) {
+            // Not reached: a child that played goes back to its start when the sequence goes
+            // back before it, and is left alone going forward (it was rewound then).
+            if (!forward && child._started)
+                child.Goto(0.f, false);
+            return;
+        }
+        child.EnsureStarted();
+        const float clamped = std::min(local, span);
         float inLoop = clamped;
         int loop = 0;
         if (child._duration > 0.f && clamped >= child._duration) {
@@ -201,6 +208,15 @@ void Sequence::Goto(float position, bool forward) {
             if (auto callback = child._onComplete)
                 callback();
         }
+    };
+    // Children sharing a value: going forward the later one wins, going back (a restarted
+    // loop's return to 0 too) the earlier one, as if the timeline were played backwards.
+    if (forward) {
+        for (auto& item : _items)
+            apply(item);
+    } else {
+        for (auto it = _items.rbegin(); it != _items.rend(); ++it)
+            apply(*it);
     }
 }
 

@@ -12,7 +12,9 @@
 #include "game/player/purchase/IPurchaseValidate.h"
 #include "game/player/purchase/PurchaseService.h"
 #include "game/player/purchase/ValidateGooglePlayPurchase.h"
+#include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
@@ -45,6 +47,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
 }
 
 void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
+    container.Bind<Views::Popups::WindowManager>().AsSingle();
+    container.Bind<Views::Popups::PopupFactory>().AsSingle();
     container.Bind<Modules::MachineState::MachineState>().AsSingle();
     container.Bind<Configs::StaticDataHolder>().FromInstance(LoadStaticDataHolder(container));
     container.Bind<Modules::Vocabulary::Vocabulary>().AsSingle();

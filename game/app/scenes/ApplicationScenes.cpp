@@ -3,6 +3,7 @@
 #include "game/app/installers/GameInstaller.h"
 #include "game/app/loading/LoadingProgressController.h"
 #include "game/app/scenes/BetweenSceneController.h"
+#include "game/app/scenes/MatchUnavailableController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
@@ -67,6 +68,8 @@ void ApplicationScenes::Register(Platform::Engine& engine,
     });
     scenes.Register("ConnectToGame", [rootOf, fill = def.ConnectToGame](Platform::Scene& scene) {
         TitledScene(scene, rootOf(), "Connecting...", fill);
+        if (!fill)
+            scene.CreateObject("MatchUnavailable").AddComponent<MatchUnavailableController>();
     });
     scenes.Register("Game", [rootOf, fill = def.Game](Platform::Scene& scene) {
         TitledScene(scene, rootOf(), "Arena", fill, [](Platform::DiContainer& container) {

@@ -7,6 +7,11 @@
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/support/AppTest.h"
+#include "game/ui/PopupOnlyTextController.h"
+#include "game/ui/WindowManager.h"
+#include "game/ui/popups/PopupTemplates.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 using namespace CoreEngine::Scripts;
 using Modules::LoadingScene::LoadingProgressController;
@@ -86,4 +91,23 @@ TEST(LoadingProgressController, LabelIsARoundedPercentOfAtLeastTwoDigits) {
                                                 "89%", "100%"}));
     EXPECT_EQ(LoadingProgressController::FormatPercent(0.05f), "05%");
     EXPECT_EQ(LoadingProgressController::FormatPercent(0.f), "00%");
+}
+
+TEST_F(SceneChange, PlayWithoutMatchesAnswersAsAFailedConnectionAndOkGoesBackToTheMenu) {
+    Views::Popups::PopupTemplates::Register(*Root->Resolve<Platform::Resources>());
+    Bus->Fire(CoreSignal::InitAppSignal{});
+    auto machine = Root->Resolve<Modules::MachineState::MachineState>();
+    machine->Transition(StateTransitions::GoMenu);
+    machine->Transition(StateTransitions::GoConnectToGame);
+    auto windows = Root->Resolve<Views::Popups::WindowManager>();
+    ASSERT_TRUE(Engine.RunUntil([&] { return windows->Count() == 1; }, 6.f, 0.1f));
+    auto* text =
+        windows->Windows().back()->GetComponentInChildren<Views::Popups::PopupOnlyTextController>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text->Value, "Can't joint to game !");
+    text->Ok->OnClick.Invoke();
+    EXPECT_EQ(machine->Actual()->Id(), "MenuState");
+    EXPECT_TRUE(Engine.RunUntil(
+        [&] { return windows->Count() == 0 && Loaded() == std::vector<std::string>{"MainScene"}; },
+        6.f, 0.1f));
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
+
 #include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
 
 using CoreEngine::Scripts::Modules::Vocabulary::Vocabulary;
 
@@ -45,4 +50,46 @@ TEST(Vocabulary, RepeatedIdStopsTheReadAndKeepsWhatCameBefore) {
     EXPECT_EQ(vocabulary.Get("IDS_B"), "two");
     EXPECT_EQ(vocabulary.Get("IDS_C"), "IDS_C");
     EXPECT_TRUE(log.Contains("Vocabulary: repeated id IDS_A"));
+}
+
+TEST(Vocabulary, ShippedFileHasEveryIdTheGameAsksForAndNoTextThatNeedsAComma) {
+    const Platform::Resources assets = Platform::Resources::Located();
+    auto text = assets.LoadText("Vocabulary");
+    ASSERT_TRUE(text.Ok()) << text.ErrorText();
+    EXPECT_EQ(text.Value().find('\r'), std::string::npos) << "line feeds only";
+    std::istringstream lines(text.Value());
+    for (std::string line; std::getline(lines, line);) {
+        const auto commas = std::count(line.begin(), line.end(), ',');
+        EXPECT_LE(commas, 1) << "a text would be cut at its comma: " << line;
+    }
+    Vocabulary vocabulary;
+    EXPECT_TRUE(vocabulary.Init(text.Value())) << "a repeated id";
+
+    std::set<std::string> wanted = {"IDS_RECONNECT_TITLE",
+                                    "IDS_RECONNECT_TEXT",
+                                    "IDS_MORE_COINS",
+                                    "IDS_NEED_MORE_COINS",
+                                    "IDS_MORE_GOLD",
+                                    "IDS_NEED_MORE_GOLD",
+                                    "IDS_PURCHASE_FAIL_TITLE",
+                                    "IDS_PURCHASE_FAIL_TEXT",
+                                    "IDS_SUCCESSFULLY_ADD_CURRENCIES",
+                                    "IDS_BONUS"};
+    auto attributes = assets.LoadJson("Configs/GameAttributesConfig");
+    ASSERT_TRUE(attributes.Ok());
+    for (const auto& attribute : attributes.Value().at("Attributes"))
+        wanted.insert(attribute.at("NameIds").get<std::string>());
+    for (const char* kind : {"Configs/SkillsA", "Configs/SkillsB", "Configs/SkillsC"}) {
+        auto skills = assets.LoadJson(kind);
+        ASSERT_TRUE(skills.Ok()) << kind;
+        for (const auto& skill : skills.Value().at("Skilles")) {
+            wanted.insert(skill.at("TitleIds").get<std::string>());
+            wanted.insert(skill.at("DescriptionIds").get<std::string>());
+        }
+    }
+    EXPECT_GE(wanted.size(), 10u + 4u + 42u);
+    for (const std::string& id : wanted)
+        EXPECT_NE(vocabulary.Get(id), id) << id << " has no text";
+    EXPECT_NE(vocabulary.Get("IDS_NEED_MORE_COINS").find("{0}"), std::string::npos);
+    EXPECT_NE(vocabulary.Get("IDS_NEED_MORE_GOLD").find("{0}"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/RectTransform.h"
 #include "support/EngineTest.h"
 
 using namespace Platform;
@@ -23,6 +24,27 @@ TEST_F(EngineLifecycle, TemplateIsConstructedWholeBeforeAnyAwakeThenStartsBefore
     Engine.Step(0.01f);
     EXPECT_EQ(journal, (Journal{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
                                 "b.LateUpdate"}));
+}
+
+TEST_F(EngineLifecycle, TemplateRootTakesAnotherTransformKeepingItsPlacement) {
+    GameObject& root = Engine.Instantiate(
+        [&](GameObject& r) {
+            r.GetTransform().SetLocalPosition({3.f, 4.f, 0.f});
+            r.GetTransform().SetLocalRotation(30.f);
+            RectTransform& rect = r.ReplaceTransform<RectTransform>();
+            rect.SetSize({200.f, 100.f});
+            r.CreateChild<RectTransform>("child").AddComponent<Recorder>(journal, "b");
+        },
+        "root");
+    auto* rect = dynamic_cast<RectTransform*>(&root.GetTransform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(root.Components().size(), 1u);
+    EXPECT_FLOAT_EQ(rect->LocalPosition().x, 3.f);
+    EXPECT_FLOAT_EQ(rect->LocalRotation(), 30.f);
+    EXPECT_EQ(rect->Size().x, 200.f);
+    auto* child = static_cast<RectTransform*>(&root.Children()[0]->GetTransform());
+    EXPECT_EQ(child->ParentRect(), rect);
+    EXPECT_EQ(journal, (Journal{"b.Construct", "b.Awake", "b.OnEnable"}));
 }
 
 TEST_F(EngineLifecycle, InactiveObjectWakesOnlyWhenActivated) {

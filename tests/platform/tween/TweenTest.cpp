@@ -155,6 +155,32 @@ TEST_F(Tweens, EndlessLoopsRestartAndYoyoNeverComplete) {
     EXPECT_FLOAT_EQ(pulse, 0.5f);
 }
 
+TEST_F(Tweens, LoopedSequenceOfTwoTweensOnOneValueReplaysEveryLoopFromItsStart) {
+    value = 1.f;
+    std::vector<std::string> events;
+    tweens.CreateSequence()
+        .AppendInterval(0.5f)
+        .Append(
+            FloatTo(0.f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { events.push_back("out"); }))
+        .Append(FloatTo(1.f, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(-1);
+    // Each loop: held at 1, down to 0, back to 1; the later tween never overrides the earlier
+    // one before its own turn.
+    struct Sample {
+        float At, Value;
+    };
+    const Sample samples[] = {{0.25f, 1.f}, {0.75f, 0.5f}, {1.f, 0.f},    {1.25f, 0.5f},
+                              {1.75f, 1.f}, {2.f, 1.f},    {2.25f, 0.5f}, {2.5f, 0.f},
+                              {3.25f, 1.f}, {3.75f, 0.5f}};
+    float now = 0.f;
+    for (const Sample& sample : samples) {
+        StepFor(sample.At - now, 0.25f);
+        now = sample.At;
+        EXPECT_NEAR(value, sample.Value, 1e-4f) << "at " << sample.At;
+    }
+    EXPECT_EQ(events.size(), 2u) << "the inner completion runs once a loop";
+}
+
 TEST_F(Tweens, TransformHelpersMoveAndScale) {
     GameObject& object = ActiveScene().CreateObject("o");
     tweens.Scale(object.GetTransform(), {2, 2, 1}, 0.5f).SetEase(Ease::OutBack);

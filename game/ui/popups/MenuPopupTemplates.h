@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Platform {
+class Resources;
+}
+
+namespace CoreEngine::Scripts::Views::Popups {
+
+/// The menu's windows, each with a close cross: "Popups/PopupShop" (its list area "Items" is
+/// filled by the shop), "Popups/Settings" (the sliders "MusicVolume" and "SfxVolume", 0..1,
+/// starting at 1) and "Popups/Social" (its "Content" area).
+class MenuPopupTemplates {
+public:
+    static void Register(Platform::Resources& resources);
+};
+
+}  // namespace CoreEngine::Scripts::Views::Popups

@@ -1,0 +1,126 @@
+#include "game/ui/popups/TextPopupTemplates.h"
+
+#include "game/ui/ButtonClickCloseTopWindow.h"
+#include "game/ui/PopupOnlyTextController.h"
+#include "game/ui/PopupYesNoController.h"
+#include "game/ui/WindowAnimationController.h"
+#include "game/ui/popups/PopupTemplates.h"
+#include "game/ui/popups/PopupWidgets.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Sprite.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace CoreEngine::Scripts::Views::Popups {
+namespace {
+
+using Platform::GameObject;
+using W = PopupWidgets;
+
+constexpr Platform::Vec2 MessageSize{660.f, 360.f};
+constexpr float ButtonBottom = 30.f;
+constexpr float TitleUnderBadge = 44.f;
+
+GameObject& Window(GameObject& root) {
+    W::Root(root, PopupTemplates::WindowSortingOrder);
+    root.AddComponent<WindowAnimationController>();
+    return W::Frame(root, MessageSize);
+}
+
+enum class OkButton { None, CallerAction, ClosesTopWindow };
+
+// A title, a body and at most one OK button in the middle of the bottom row; the frame.
+GameObject& TextPopup(GameObject& root, OkButton ok, float bodyBottom = 112.f,
+                      float titleTop = 28.f) {
+    GameObject& frame = Window(root);
+    auto& popup = root.AddComponent<PopupOnlyTextController>();
+    popup.Title = W::Title(frame, 40.f, titleTop);
+    popup.Text = W::Body(frame, bodyBottom);
+    if (ok != OkButton::None) {
+        Platform::Button& button =
+            W::TextButton(frame, "Ok", "IDS_OK", {0.f, ButtonBottom}, W::AccentColour);
+        if (ok == OkButton::ClosesTopWindow)
+            button.GetGameObject().AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
+        popup.Ok = button;
+    }
+    return frame;
+}
+
+// A round badge on the frame's top edge; its popup's title starts TitleUnderBadge down.
+void Badge(GameObject& frame, const Platform::Sprite& icon, Platform::Color back,
+           Platform::Color colour) {
+    GameObject& badge =
+        W::Element(frame, "Badge", {0.5f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {68.f, 68.f});
+    W::AddImage(badge, Platform::Sprites::Circle.Name, back);
+    W::AddImage(W::Stretch(badge, "Icon", 12.f, 12.f, 12.f, 12.f), icon.Name, colour);
+}
+
+void OnlyText(GameObject& root) {
+    TextPopup(root, OkButton::CallerAction);
+}
+
+void YesNo(GameObject& root) {
+    GameObject& frame = Window(root);
+    auto& popup = root.AddComponent<PopupYesNoController>();
+    popup.Title = W::Title(frame);
+    popup.Text = W::Body(frame);
+    const float apart = W::ButtonSize.x / 2.f + 16.f;
+    popup.Yes = W::TextButton(frame, "Yes", "IDS_YES", {-apart, ButtonBottom}, W::YesColour);
+    popup.No = W::TextButton(frame, "No", "IDS_NO", {apart, ButtonBottom}, W::NoColour);
+}
+
+void Reconnect(GameObject& root) {
+    // No button: code closes it once the network is back; the spinner says it is trying.
+    GameObject& frame = TextPopup(root, OkButton::None, 132.f);
+    W::Spinner(frame, {0.f, -MessageSize.y / 2.f + 72.f}, 30.f);
+}
+
+void NeedMoreCoins(GameObject& root) {
+    GameObject& frame = TextPopup(root, OkButton::ClosesTopWindow, 112.f, TitleUnderBadge);
+    Badge(frame, Platform::Sprites::Circle, W::FrameEdgeColour, W::CoinColour);
+}
+
+void NeedMoreGold(GameObject& root) {
+    GameObject& frame = TextPopup(root, OkButton::ClosesTopWindow, 112.f, TitleUnderBadge);
+    Badge(frame, Platform::Sprites::Star, W::FrameEdgeColour, W::GoldColour);
+}
+
+void Waiting(GameObject& root) {
+    W::Root(root, PopupTemplates::WindowSortingOrder);
+    root.AddComponent<WindowAnimationController>();
+    // Often shown without the dim: the window itself keeps the menu from being pressed
+    // while a payment runs.
+    W::AddImage(W::Stretch(root, "Blocker"), {}, Platform::Color::Clear(), true);
+    GameObject& card = W::Frame(root, {320.f, 220.f});
+    W::Spinner(card, {0.f, 24.f}, 40.f);
+    GameObject& label =
+        W::Element(card, "Text", {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 22.f}, {280.f, 40.f});
+    W::Localized(W::AddText(label, 26.f, Platform::TextAnchor::MiddleCenter, W::BodyColour),
+                 "IDS_WAITING");
+}
+
+void PurchaseSuccess(GameObject& root) {
+    GameObject& frame = Window(root);
+    W::Localized(W::Title(frame, 40.f, TitleUnderBadge), "IDS_PURCHASE_SUCCESS_TITLE");
+    W::Localized(W::Body(frame), "IDS_SUCCESSFULLY_ADD_CURRENCIES");
+    W::TextButton(frame, "Ok", "IDS_OK", {0.f, ButtonBottom}, W::YesColour)
+        .GetGameObject()
+        .AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
+    Badge(frame, Platform::Sprites::Star, W::YesColour, Platform::Color::White());
+}
+
+}  // namespace
+
+void TextPopupTemplates::Register(Platform::Resources& resources) {
+    resources.RegisterTemplate(PopupTemplates::OnlyText, OnlyText);
+    resources.RegisterTemplate(PopupTemplates::YesNo, YesNo);
+    resources.RegisterTemplate(PopupTemplates::Reconnect, Reconnect);
+    resources.RegisterTemplate(PopupTemplates::NeedMoreCoins, NeedMoreCoins);
+    resources.RegisterTemplate(PopupTemplates::NeedMoreGold, NeedMoreGold);
+    resources.RegisterTemplate(PopupTemplates::Waiting, Waiting);
+    resources.RegisterTemplate(PopupTemplates::PurchaseSuccess, PurchaseSuccess);
+}
+
+}  // namespace CoreEngine::Scripts::Views::Popups
