@@ -40,9 +40,6 @@ protected:
         Root->Bind<Configs::StaticDataHolder>().FromInstance(statics);
         BindDataHolder("v1");
         Root->Bind<Platform::Backend::BackendClient>().FromInstance(MakeClient(Port));
-        Root->Bind<Modules::GuestAccount::GuestAccountManager>().AsSingle();
-        Root->Bind<IUserCloudStorage>().To<PlayFabPlayerUserCloudStorage>().AsSingle();
-        Root->Bind<ITitleCloudStorage>().To<PlayFabPlayerTitleCloudStorage>().AsSingle();
         User = Root->Resolve<IUserCloudStorage>();
         Title = Root->Resolve<ITitleCloudStorage>();
 
