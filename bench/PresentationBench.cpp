@@ -8,6 +8,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -24,6 +27,7 @@ using namespace Platform;
 
 constexpr int SpriteCount = 300;
 constexpr int UiRows = 50;  // three elements each: 150
+constexpr int BodyCount = 40;
 
 // Turns its object, so sprites take the rotated drawing path.
 struct Turning final : Component {
@@ -52,7 +56,23 @@ void BuildMatch(Scene& scene) {
         if (i % 3 == 0)
             object.AddComponent<Turning>().Rate = 10.f + static_cast<float>(i % 7) * 10.f;
     }
-    // Physics bodies of the match (40 of them) join here once platform/physics lands.
+    // The match's bodies: 40 cars driving into each other, no gravity on the arena.
+    PhysicsSystem::Of(scene.GetEngine()).WorldOf(scene).SetGravity({0.f, 0.f});
+    for (int i = 0; i < BodyCount; ++i) {
+        GameObject& car = scene.CreateObject("Car");
+        car.GetTransform().SetPosition(
+            {-8.f + static_cast<float>(i % 8) * 2.f, -4.f + static_cast<float>(i / 8) * 2.f, 0.f});
+        Rigidbody2DDef body;
+        body.Mass = 1.f;
+        body.LinearDrag = 0.5f;
+        auto& rigidbody = car.AddComponent<Rigidbody2D>(body);
+        BoxCollider2DDef box;
+        box.Size = {0.7f, 1.4f};
+        car.AddComponent<BoxCollider2D>(box);
+        rigidbody.SetVelocity(
+            {static_cast<float>((i * 7) % 5) - 2.f, static_cast<float>((i * 3) % 5) - 2.f});
+        car.AddComponent<SpriteRenderer>().Sprite = Sprites::Car;
+    }
 
     GameObject& canvas = scene.CreateObject<RectTransform>("Canvas");
     canvas.AddComponent<Canvas>();
@@ -97,14 +117,14 @@ struct HeadlessMatch {
     Presentation presentation;
 };
 
-void BM_HeadlessFrame300Sprites150Ui(benchmark::State& state) {
+void BM_HeadlessFrame300Sprites150Ui40Bodies(benchmark::State& state) {
     HeadlessMatch match;
     for (auto _ : state)
         match.engine.Step(1.f / 60.f);
     state.counters["sprites"] = match.presentation.Render->Stats().Sprites;
     state.counters["ui"] = match.presentation.Ui->DrawnElements();
 }
-BENCHMARK(BM_HeadlessFrame300Sprites150Ui)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame300Sprites150Ui40Bodies)->Unit(benchmark::kMillisecond);
 
 void BM_PointerPressOver150Ui(benchmark::State& state) {
     HeadlessMatch match;

@@ -4,77 +4,140 @@
 #include <iostream>
 #include <random>
 
+#include "apps/bumper/EmbeddedBackend.h"
+#include "game/app/GameApplication.h"
+#include "platform/ads/AdService.h"
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/core/DataPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/di/DiContainer.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/WidgetGallery.h"
 
-int main(int argc, char** argv) {
-    CLI::App app{"Bumper Rally: a top-down online car game for up to four players"};
-    bool headless = false;
-    int frames = -1;
-    std::string profile = "default";
-    std::string dataDir;
-    unsigned seed = 0;
-    std::string scene;
-    std::string screenshot;
-    app.add_flag("--headless", headless, "Run without a window");
-    auto* framesOption = app.add_option("--frames", frames, "Run this many frames, then exit 0")
-                             ->check(CLI::NonNegativeNumber);
-    app.add_option("--profile", profile, "Player profile: its own identity and preferences");
-    app.add_option("--data-dir", dataDir,
-                   "Folder for profiles (default $XDG_DATA_HOME/bumper-rally)");
-    app.add_option("--seed", seed, "Seed of the random numbers (0: from the clock)");
-    app.add_option("--scene", scene, "Open this registered scene directly (e.g. WidgetGallery)");
-    app.add_option("--screenshot", screenshot,
-                   "Write the last frame to this PNG file (needs --frames N, N >= 1)")
-        ->needs(framesOption);
-    CLI11_PARSE(app, argc, argv);
+namespace {
 
-    if (!screenshot.empty() && frames < 1) {
-        std::cerr << "bumper: --screenshot needs --frames N with N >= 1\n";
-        return 2;
-    }
+struct Options {
+    bool Headless = false;
+    int Frames = -1;
+    std::string Profile = "default";
+    std::string DataDir;
+    unsigned Seed = 0;
+    std::string Scene;
+    std::string Screenshot;
+    std::string Backend;
+};
 
-    Platform::EngineDef def;
-    def.Seed = seed != 0 ? seed : std::random_device{}();
-    Platform::Engine engine(def);
-    // The loading scene comes first; the application's scenes register after it.
-    engine.Scenes().Register("Loading", [](Platform::Scene&) {});
-    Platform::WidgetGallery::Register(engine.Scenes());
+int Fail(const std::string& message, int code = 1) {
+    std::cerr << "bumper: " << message << "\n";
+    return code;
+}
 
-    if (!scene.empty() && !engine.Scenes().IsRegistered(scene)) {
-        std::cerr << "bumper: no scene named '" << scene << "'\n";
-        return 2;
-    }
-
-    Platform::PresentationDef presentationDef;
-    presentationDef.Headless = headless;
-    presentationDef.DrawOnlyForScreenshots = headless;
-    auto presentation = Platform::Presentation::Install(engine, presentationDef);
-    if (!presentation) {
-        std::cerr << "bumper: " << presentation.ErrorText() << " (try --headless)\n";
-        return 1;
-    }
-
-    Platform::Log::Info("Bumper Rally " + std::string(Platform::Application::Version) +
-                        " starting" + (headless ? " (headless)" : ""));
-    engine.Start(scene);
-    if (screenshot.empty())
-        return engine.Run(frames);
-
-    // The screenshot is of the last frame: run up to it, then draw it into the file.
-    int code = engine.Run(frames - 1);
+// Runs the frames asked for; with a screenshot, the last one is drawn into the file.
+int RunFrames(Platform::Engine& engine, Platform::Presentation& presentation,
+              const Options& options) {
+    if (options.Screenshot.empty())
+        return engine.Run(options.Frames);
+    int code = engine.Run(options.Frames - 1);
     if (engine.App().QuitRequested())
         return code;
     bool written = false;
-    presentation.Value().Render->RequestScreenshot(
-        screenshot, [&written](const Platform::Result<void>& result) { written = result.Ok(); });
+    presentation.Render->RequestScreenshot(
+        options.Screenshot,
+        [&written](const Platform::Result<void>& result) { written = result.Ok(); });
     code = engine.Run(1);
-    if (!written) {
-        std::cerr << "bumper: the screenshot was not written to " << screenshot << "\n";
-        return 1;
-    }
+    if (!written)
+        return Fail("the screenshot was not written to " + options.Screenshot);
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Bumper Rally: a top-down online car game for up to four players"};
+    Options options;
+    app.add_flag("--headless", options.Headless, "Run without a window");
+    auto* framesOption =
+        app.add_option("--frames", options.Frames, "Run this many frames, then exit 0")
+            ->check(CLI::NonNegativeNumber);
+    app.add_option("--profile", options.Profile,
+                   "Player profile: its own identity and preferences");
+    app.add_option("--data-dir", options.DataDir,
+                   "Folder for profiles (default $XDG_DATA_HOME/bumper-rally)");
+    app.add_option("--seed", options.Seed, "Seed of the random numbers (0: from the clock)");
+    app.add_option("--scene", options.Scene,
+                   "Open this registered scene directly (e.g. WidgetGallery)");
+    app.add_option("--screenshot", options.Screenshot,
+                   "Write the last frame to this PNG file (needs --frames N, N >= 1)")
+        ->needs(framesOption);
+    app.add_option("--backend", options.Backend,
+                   "Game backend URL (http://HOST:PORT); default: a backend inside this process");
+    CLI11_PARSE(app, argc, argv);
+    if (!options.Screenshot.empty() && options.Frames < 1)
+        return Fail("--screenshot needs --frames N with N >= 1", 2);
+
+    auto folder = Platform::DataPaths::ProfileFolder(options.Profile, options.DataDir);
+    if (!folder)
+        return Fail(folder.ErrorText(), 2);
+    auto resources = std::make_shared<Platform::Resources>(Platform::Resources::Located());
+    if (resources->AssetsRoot().empty())
+        return Fail("cannot find the assets folder (set BUMPER_ASSETS)");
+
+    std::unique_ptr<EmbeddedBackend> embeddedBackend;
+    std::string backendUrl = options.Backend;
+    if (backendUrl.empty()) {
+        auto started = EmbeddedBackend::Start(folder.Value() / "backend.db",
+                                              resources->AssetsRoot() / "backend");
+        if (!started)
+            return Fail(started.ErrorText());
+        embeddedBackend = std::move(started).Value();
+        backendUrl = embeddedBackend->Url();
+    }
+
+    Platform::EngineDef def;
+    def.Seed = options.Seed != 0 ? options.Seed : std::random_device{}();
+    Platform::Engine engine(def);
+
+    Platform::PresentationDef presentationDef;
+    presentationDef.Headless = options.Headless;
+    presentationDef.DrawOnlyForScreenshots = options.Headless;
+    auto presentation = Platform::Presentation::Install(engine, presentationDef);
+    if (!presentation)
+        return Fail(presentation.ErrorText() + " (try --headless)");
+
+    Platform::AudioManagerDef audioDef;
+    audioDef.Headless = options.Headless;
+    auto audio = std::make_shared<Platform::AudioManager>(audioDef);
+    engine.AddSystem(audio);
+
+    Platform::Backend::BackendClientOptions backendOptions;
+    backendOptions.BaseUrl = backendUrl;
+    CoreEngine::Scripts::Context::Bindings::GameServices services;
+    services.Engine = &engine;
+    services.Resources = resources;
+    services.Preferences = std::make_shared<Platform::Preferences>(folder.Value());
+    services.Backend =
+        std::make_shared<Platform::Backend::BackendClient>(backendOptions, engine.Queue());
+    Platform::Ads::AdServiceDef adsDef;
+    adsDef.Headless = options.Headless;
+    services.Ads = std::make_shared<Platform::Ads::AdService>(engine, adsDef);
+    Platform::Analytics::AnalyticsDef analyticsDef;
+    analyticsDef.Folder = folder.Value();
+    services.Analytics = Platform::Analytics::AnalyticsClient::Create(engine, services.Backend,
+                                                                      std::move(analyticsDef));
+    auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
+    CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
+    Platform::WidgetGallery::Register(engine.Scenes());
+    if (!options.Scene.empty() && !engine.Scenes().IsRegistered(options.Scene))
+        return Fail("no scene named '" + options.Scene + "'", 2);
+
+    Platform::Log::Info("Bumper Rally " + std::string(Platform::Application::Version) +
+                        " starting" + (options.Headless ? " (headless)" : ""));
+    engine.Start(options.Scene);
+    return RunFrames(engine, presentation.Value(), options);
 }

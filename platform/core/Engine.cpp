@@ -391,21 +391,18 @@ void Engine::SetApplicationFocus(bool hasFocus) {
     if (_application._focused == hasFocus)
         return;
     _application._focused = hasFocus;
-    std::vector<Ref<Component>> targets;
-    ForEachActiveObject([&](GameObject& o) {
-        for (const auto& c : o._components)
-            if (c->_awoken && !c->_destroyed)
-                targets.emplace_back(c.get());
-    });
-    for (auto& ref : targets)
-        if (Component* c = ref.Get())
-            c->OnApplicationFocus(hasFocus);
+    NotifyAwake([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void Engine::SetApplicationPause(bool paused) {
     if (_application._paused == paused)
         return;
     _application._paused = paused;
+    NotifyAwake([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::NotifyAwake(const std::function<void(Component&)>& call) {
+    // Collected first: a handler may create or destroy objects.
     std::vector<Ref<Component>> targets;
     ForEachActiveObject([&](GameObject& o) {
         for (const auto& c : o._components)
@@ -414,7 +411,7 @@ void Engine::SetApplicationPause(bool paused) {
     });
     for (auto& ref : targets)
         if (Component* c = ref.Get())
-            c->OnApplicationPause(paused);
+            call(*c);
 }
 
 void Engine::ForEachActiveObject(const std::function<void(GameObject&)>& visit) const {

@@ -156,6 +156,7 @@ private:
     void NotifyDestroyTree(GameObject& object);
     void RemoveRunning(Component& component);
     void FlushDestroys();
+    void NotifyAwake(const std::function<void(Component&)>& call);
 
     EngineDef _def;
     std::unique_ptr<Clock> _clock;

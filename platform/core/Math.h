@@ -29,6 +29,8 @@ struct Vec2 {
         const float len = Length();
         return len > 1e-6f ? *this / len : Vec2{};
     }
+    /// This vector turned counter-clockwise by the angle.
+    Vec2 Rotated(float degrees) const;
     static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
@@ -87,6 +89,13 @@ struct Color {
 constexpr float Pi = 3.14159265358979323846f;
 constexpr float Deg2Rad = Pi / 180.f;
 constexpr float Rad2Deg = 180.f / Pi;
+
+inline Vec2 Vec2::Rotated(float degrees) const {
+    const float r = degrees * Deg2Rad;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {x * c - y * s, x * s + y * c};
+}
 
 inline float Clamp01(float v) {
     return std::clamp(v, 0.f, 1.f);

@@ -8,16 +8,6 @@
 #include "platform/core/Scene.h"
 
 namespace Platform {
-namespace {
-
-Vec2 Rotate(Vec2 v, float degrees) {
-    const float r = degrees * Deg2Rad;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-}  // namespace
 
 std::vector<std::unique_ptr<GameObject>>& Transform::SiblingsOf(GameObject& object) {
     return object._parent ? object._parent->_children : object._scene->_roots;
@@ -31,14 +21,14 @@ void Transform::MoveToScene(GameObject& object, Scene& scene) {
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
     const Vec3 scaled = Vec3::Scale(local, LossyScale());
-    const Vec2 turned = Rotate(scaled.XY(), Rotation());
+    const Vec2 turned = scaled.XY().Rotated(Rotation());
     const Vec3 origin = Position();
     return {origin.x + turned.x, origin.y + turned.y, origin.z + scaled.z};
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Vec3 origin = Position();
-    const Vec2 turned = Rotate((world - origin).XY(), -Rotation());
+    const Vec2 turned = (world - origin).XY().Rotated(-Rotation());
     const Vec3 scale = LossyScale();
     auto divide = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.f; };
     return {divide(turned.x, scale.x), divide(turned.y, scale.y),
@@ -71,11 +61,11 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec2 Transform::Up() const {
-    return Rotate({0.f, 1.f}, Rotation());
+    return Vec2{0.f, 1.f}.Rotated(Rotation());
 }
 
 Vec2 Transform::Right() const {
-    return Rotate({1.f, 0.f}, Rotation());
+    return Vec2{1.f, 0.f}.Rotated(Rotation());
 }
 
 Transform* Transform::Parent() const {

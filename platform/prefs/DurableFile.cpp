@@ -143,10 +143,11 @@ Result<void> DurableFile::KeepCopy(const std::filesystem::path& original,
 Result<std::filesystem::path> DurableFile::MoveAside(const std::filesystem::path& path,
                                                      const std::string& tag) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::filesystem::path target = path;
-        target += tag;
+        std::string suffix = tag;
         if (attempt > 0)
-            target += "-" + std::to_string(attempt);
+            suffix.append("-").append(std::to_string(attempt));
+        std::filesystem::path target = path;
+        target += suffix;
         // RENAME_NOREPLACE keeps an earlier file of the same name; file systems without it get a
         // check first, which is enough for files only this program writes.
         if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {

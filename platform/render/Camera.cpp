@@ -7,16 +7,6 @@
 #include "platform/render/Screen.h"
 
 namespace Platform {
-namespace {
-
-Vec2 Turn(Vec2 v, float degrees) {
-    const float r = degrees * Deg2Rad;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-}  // namespace
 
 Camera* Camera::Main(const Engine& engine) {
     for (GameObject* object : engine.FindObjectsWithTag("MainCamera"))
@@ -38,7 +28,7 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     const Vec3 eye = t.Position();
     const float depth = world.z - eye.z;
     const float height = ViewHeightAt(depth);
-    const Vec2 offset = Turn((world - eye).XY(), -t.Rotation());
+    const Vec2 offset = (world - eye).XY().Rotated(-t.Rotation());
     return {0.5f + offset.x / (height * Screen::Aspect), 0.5f + offset.y / height, depth};
 }
 
@@ -47,7 +37,7 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
     const Vec3 eye = t.Position();
     const float height = ViewHeightAt(viewport.z);
     const Vec2 offset{(viewport.x - 0.5f) * height * Screen::Aspect, (viewport.y - 0.5f) * height};
-    const Vec2 world = eye.XY() + Turn(offset, t.Rotation());
+    const Vec2 world = eye.XY() + offset.Rotated(t.Rotation());
     return {world.x, world.y, eye.z + viewport.z};
 }
 

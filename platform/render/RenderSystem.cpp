@@ -11,13 +11,6 @@
 namespace Platform {
 namespace {
 
-Vec2 Turn(Vec2 v, float degrees) {
-    const float r = degrees * Deg2Rad;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 void Collect(const GameObject& object, std::vector<SpriteRenderer*>& out) {
     if (!object.ActiveSelf() || !object.IsBuilt())
         return;
@@ -120,7 +113,7 @@ void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
             {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
         Quad quad;
         for (int i = 0; i < 4; ++i)
-            quad.Corners[i] = mapping.ToOutput(centre.XY() + Turn(local[i], turn));
+            quad.Corners[i] = mapping.ToOutput(centre.XY() + local[i].Rotated(turn));
         _renderer->DrawSprite(sprite->Sprite, quad, tint);
         ++_stats.Sprites;
     }

@@ -69,6 +69,10 @@ Result<std::string> Resources::LoadText(const std::string& path) const {
     return ReadFile(path, ".txt", "text resource");
 }
 
+Result<std::string> Resources::LoadJsonText(const std::string& path) const {
+    return ReadFile(path, ".json", "configuration asset");
+}
+
 Result<nlohmann::json> Resources::LoadJson(const std::string& path) const {
     auto text = ReadFile(path, ".json", "configuration asset");
     if (!text)

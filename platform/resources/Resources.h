@@ -36,6 +36,8 @@ public:
 
     /// The whole text of assets/<path>.txt, bytes as they are.
     Result<std::string> LoadText(const std::string& path) const;
+    /// The text of assets/<path>.json, for readers with rules of their own.
+    Result<std::string> LoadJsonText(const std::string& path) const;
     /// The parsed document of assets/<path>.json.
     Result<nlohmann::json> LoadJson(const std::string& path) const;
 

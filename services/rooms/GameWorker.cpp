@@ -70,26 +70,9 @@ void GameWorker::Stop() {
 }
 
 void GameWorker::Run() {
-    ENetEvent event;
     while (!_stop.load(std::memory_order_relaxed)) {
         HandleRequests();
-        int result = enet_host_service(_host, &event, ServiceWaitMs);
-        for (int handled = 0; result > 0 && handled < EventsPerTurn; ++handled) {
-            switch (event.type) {
-                case ENET_EVENT_TYPE_CONNECT:
-                    HandleConnect(event.peer);
-                    break;
-                case ENET_EVENT_TYPE_RECEIVE:
-                    HandleReceive(event.peer, event.packet, event.channelID);
-                    break;
-                case ENET_EVENT_TYPE_DISCONNECT:
-                    HandleDisconnect(event.peer, event.data);
-                    break;
-                case ENET_EVENT_TYPE_NONE:
-                    break;
-            }
-            result = enet_host_service(_host, &event, 0);
-        }
+        EnetHost::ServiceEvents(_host, *this, ServiceWaitMs, EventsPerTurn);
         const auto now = Clock::now();
         if (now - _lastHousekeeping >= HousekeepingEvery)
             Housekeeping(now);

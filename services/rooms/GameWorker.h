@@ -25,6 +25,8 @@ namespace Services::Rooms {
 /// to it. Seats are reserved on request from the endpoint; a client then connects here and
 /// presents its ticket.
 class GameWorker {
+    friend class EnetHost;
+
 public:
     using Clock = std::chrono::steady_clock;
     using AnswerSink = std::function<void(SeatAnswer)>;  // called on the worker's thread

@@ -69,26 +69,9 @@ void Matchmaker::Stop() {
 }
 
 void Matchmaker::Run() {
-    ENetEvent event;
     while (!_stop.load(std::memory_order_relaxed)) {
         HandleAnswers();
-        int result = enet_host_service(_host, &event, ServiceWaitMs);
-        for (int handled = 0; result > 0 && handled < EventsPerTurn; ++handled) {
-            switch (event.type) {
-                case ENET_EVENT_TYPE_CONNECT:
-                    HandleConnect(event.peer);
-                    break;
-                case ENET_EVENT_TYPE_RECEIVE:
-                    HandleReceive(event.peer, event.packet, event.channelID);
-                    break;
-                case ENET_EVENT_TYPE_DISCONNECT:
-                    HandleDisconnect(event.peer);
-                    break;
-                case ENET_EVENT_TYPE_NONE:
-                    break;
-            }
-            result = enet_host_service(_host, &event, 0);
-        }
+        EnetHost::ServiceEvents(_host, *this, ServiceWaitMs, EventsPerTurn);
         const auto now = Clock::now();
         if (now - _lastHousekeeping >= HousekeepingEvery)
             Housekeeping(now);
@@ -96,6 +79,7 @@ void Matchmaker::Run() {
     for (auto& [enet, peer] : _peers) {
         enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
     }
+    ENetEvent event;
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
     while (!_peers.empty() && Clock::now() < deadline) {
         if (enet_host_service(_host, &event, 10) <= 0)

@@ -26,6 +26,8 @@ namespace Services::Rooms {
 /// concurrent-user limit, asks the worker that owns a room (a stable hash of game version and
 /// room name) for a seat, and answers the joiner with that worker's address and a ticket.
 class Matchmaker {
+    friend class EnetHost;
+
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -69,6 +71,7 @@ private:
     void HandleConnect(ENetPeer* enet);
     void HandleReceive(ENetPeer* enet, ENetPacket* packet, enet_uint8 channel);
     void HandleDisconnect(ENetPeer* enet);
+    void HandleDisconnect(ENetPeer* enet, enet_uint32) { HandleDisconnect(enet); }
     void HandleHello(Peer& peer, Protocol::Rooms::Reader& message);
     void HandleJoin(Peer& peer, Protocol::Rooms::Reader& message);
     void Housekeeping(Clock::time_point now);

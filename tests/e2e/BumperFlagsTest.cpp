@@ -13,17 +13,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path TempDir() {
+    fs::path dir = fs::temp_directory_path() / ("bumper-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Profiles go to a folder of the test's own, never the user's.
 int RunBumper(const std::string& arguments) {
-    const std::string command =
-        std::string(BUMPER_BINARY_DIR) + "/bin/bumper " + arguments + " >/dev/null 2>&1";
+    const std::string command = std::string(BUMPER_BINARY_DIR) + "/bin/bumper --data-dir " +
+                                (TempDir() / "data").string() + " " + arguments +
+                                " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 fs::path TempFile(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("bumper-e2e-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
+    return TempDir() / name;
 }
 
 }  // namespace
@@ -55,4 +61,15 @@ TEST(BumperFlags, RefusesUnknownScenesAndScreenshotsWithoutFrames) {
     EXPECT_NE(RunBumper("--headless --screenshot " + TempFile("none.png").string()), 0);
     EXPECT_FALSE(fs::exists(TempFile("none.png")));
     EXPECT_EQ(RunBumper("--help"), 0);
+}
+
+TEST(BumperClient, StartsHeadlessWithItsEmbeddedBackendAndKeepsTheProfileAcrossRuns) {
+    ASSERT_EQ(RunBumper("--headless --profile e2e --frames 30"), 0);
+    const fs::path profile = TempDir() / "data" / "e2e";
+    EXPECT_TRUE(fs::exists(profile / "backend.db"));
+    const auto firstSize = fs::file_size(profile / "backend.db");
+    ASSERT_EQ(RunBumper("--headless --profile e2e --frames 5"), 0);  // opens, does not seed again
+    EXPECT_GE(fs::file_size(profile / "backend.db"), firstSize);
+    EXPECT_EQ(RunBumper("--headless --profile ../escape --frames 1"), 2);
+    EXPECT_FALSE(fs::exists(TempDir() / "escape"));
 }

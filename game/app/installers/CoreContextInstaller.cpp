@@ -14,10 +14,12 @@
 #include "game/player/SendPlayerGamestateModel.h"
 #include "game/player/commands/AddXpCommand.h"
 #include "game/player/commands/CreatePlayerCommand.h"
+#include "game/player/configs/StaticDataHolder.h"
 #include "game/player/hacker/HackerDetectionManager.h"
 #include "game/player/hacker/HackerService.h"
 #include "game/ui/Vocabulary.h"
 #include "platform/di/DiContainer.h"
+#include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/signals/SignalBusInstaller.h"
 
@@ -51,6 +53,7 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
 
 void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<Modules::MachineState::MachineState>().AsSingle();
+    container.Bind<Configs::StaticDataHolder>().FromInstance(LoadStaticDataHolder(container));
     container.Bind<Modules::Vocabulary::Vocabulary>().AsSingle();
     container.Bind<Modules::Hacker::HackerService>().AsSingle();
     container.Bind<Modules::Analytics::IAnalytics>()
@@ -66,6 +69,16 @@ void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<HelperControllers::ApplicationFocusController>()
         .FromNewComponentOnNewGameObject()
         .NonLazy();
+}
+
+std::shared_ptr<Configs::StaticDataHolder> CoreContextInstaller::LoadStaticDataHolder(
+    Platform::DiContainer& container) {
+    // The built-in asset ships with the game: a broken one is a broken build, not bad input.
+    auto text = container.Resolve<Platform::Resources>()->LoadJsonText("Configs/StaticDataHolder");
+    BUMPER_ASSERT(text.Ok(), text.ErrorText().c_str());
+    auto holder = Configs::StaticDataHolder::FromJson(text.Value());
+    BUMPER_ASSERT(holder.Ok(), holder.ErrorText().c_str());
+    return holder.Value();
 }
 
 }  // namespace CoreEngine::Scripts::Context::Bindings

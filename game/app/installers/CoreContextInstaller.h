@@ -1,7 +1,13 @@
 #pragma once
 
+#include <memory>
+
 namespace Platform {
 class DiContainer;
+}
+
+namespace CoreEngine::Scripts::Configs {
+class StaticDataHolder;
 }
 
 namespace CoreEngine::Scripts::Context::Bindings {
@@ -15,6 +21,8 @@ public:
 private:
     void Commands(Platform::DiContainer& container);
     void Singletons(Platform::DiContainer& container);
+    static std::shared_ptr<Configs::StaticDataHolder> LoadStaticDataHolder(
+        Platform::DiContainer& container);
 };
 
 }  // namespace CoreEngine::Scripts::Context::Bindings

@@ -37,6 +37,7 @@ protected:
         auto connection = std::make_shared<Configs::CloudConnectionConfig>();
         connection->PlayFabId = "title-a";
         statics->_list.push_back(connection);
+        Root->Unbind<Configs::StaticDataHolder>();  // the test backend's title, not the game's
         Root->Bind<Configs::StaticDataHolder>().FromInstance(statics);
         BindDataHolder("v1");
         Root->Bind<Platform::Backend::BackendClient>().FromInstance(MakeClient(Port));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
 #include "platform/di/DiContainer.h"
+#include "platform/resources/Resources.h"
 #include "platform/rooms/IRoomSession.h"
 #include "platform/signals/SignalBus.h"
 #include "support/EngineTest.h"
@@ -42,6 +44,8 @@ public:
             std::shared_ptr<Platform::Engine>(&Engine, [](Platform::Engine*) {}));
         Rooms = std::make_shared<FakeRoomSession>();
         Root->Bind<Platform::Rooms::IRoomSession>().FromInstance(Rooms);
+        Root->Bind<Platform::Resources>().FromInstance(std::make_shared<Platform::Resources>(
+            std::filesystem::path(BUMPER_SOURCE_DIR) / "assets"));
         CoreEngine::Scripts::Context::Bindings::CoreContextInstaller().InstallBindings(*Root);
         CoreEngine::Scripts::Context::Bindings::CloudContextInstaller().InstallBindings(*Root);
         CoreEngine::Scripts::Context::Bindings::BindGameInstaller().InstallBindings(*Root);

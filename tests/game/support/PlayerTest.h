@@ -123,6 +123,7 @@ public:
             player->Skins.push_back(skin);
         }
         statics->_list.push_back(player);
+        Root->Unbind<Configs::StaticDataHolder>();  // three skins priced 0, 300, 500
         Root->Bind<Configs::StaticDataHolder>().FromInstance(statics);
         BindDataHolder(MakeDataHolder(5.f));
         BindGamestate(std::make_shared<PlayerGamestate>());

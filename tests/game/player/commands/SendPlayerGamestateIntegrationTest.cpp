@@ -38,6 +38,7 @@ protected:
         auto cloud = std::make_shared<Configs::CloudConnectionConfig>();
         cloud->PlayFabId = "title-a";
         statics->_list.push_back(cloud);
+        Root->Unbind<Configs::StaticDataHolder>();  // the test backend's title
         Root->Bind<Configs::StaticDataHolder>().FromInstance(statics);
         auto holder = std::make_shared<Configs::DataHolder>();
         auto connection = std::make_shared<Configs::ConnectionConfig>();

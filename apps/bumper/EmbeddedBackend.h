@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Result.h"
+
+namespace Services::Backend {
+class BackendHttpServer;
+class BackendService;
+class SqliteStore;
+}  // namespace Services::Backend
+
+/// The backend inside the client: the same service and HTTP layer an operator runs, on
+/// 127.0.0.1 with an ephemeral port, over a SQLite file in the profile's data folder that is
+/// seeded from assets/backend on first use.
+class EmbeddedBackend {
+public:
+    ~EmbeddedBackend();
+
+    /// Opens (and on first use seeds) the database and starts serving; the error says why not.
+    static Platform::Result<std::unique_ptr<EmbeddedBackend>> Start(
+        const std::filesystem::path& database, const std::filesystem::path& seedFolder);
+    /// "http://127.0.0.1:PORT".
+    const std::string& Url() const { return _url; }
+
+private:
+    EmbeddedBackend() = default;
+
+    std::shared_ptr<Services::Backend::SqliteStore> _store;
+    std::unique_ptr<Services::Backend::BackendService> _service;
+    std::unique_ptr<Services::Backend::BackendHttpServer> _server;
+    std::string _url;
+};

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "game/app/loading/LoadingProgressController.h"
+#include "game/app/machine/MachineState.h"
+#include "game/app/machine/StateTransitions.h"
+#include "game/app/scenes/ApplicationScenes.h"
+#include "game/app/scenes/LoadSceneModel.h"
+#include "game/app/signals/CoreSignal.h"
+#include "game/support/AppTest.h"
+
+using namespace CoreEngine::Scripts;
+using Modules::LoadingScene::LoadingProgressController;
+using Modules::MachineState::StateTransitions;
+using Signals::CoreSignal;
+
+namespace {
+
+class SceneChange : public TestSupport::AppTest {
+protected:
+    SceneChange() { Managers::ApplicationScenes::Register(Engine, Root, {}); }
+    std::vector<std::string> Loaded() {
+        std::vector<std::string> names;
+        for (int i = 0; i < Engine.Scenes().SceneCount(); ++i)
+            names.push_back(Engine.Scenes().GetSceneAt(i).Name());
+        return names;
+    }
+    bool BetweenGone() { return Engine.Find("Fade") == nullptr; }
+};
+
+}  // namespace
+
+TEST_F(SceneChange, LandsInItsTargetBehindTwoOneSecondFadesAndLeavesNothingBehind) {
+    Bus->Fire(CoreSignal::LoadSceneSignal("MainScene"));
+    EXPECT_EQ(Root->Resolve<Managers::LoadSceneModel>()->ActualLevel, "MainScene");
+    Engine.Step(0.1f);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Between"}));
+    float elapsed = 0.1f;
+    while (Loaded() != std::vector<std::string>{"MainScene"} && elapsed < 5.f) {
+        Engine.Step(0.1f);
+        elapsed += 0.1f;
+    }
+    EXPECT_GE(elapsed, 1.f - 1e-3f);  // the fade to black comes first
+    EXPECT_FALSE(BetweenGone());      // the fade-out is still to come
+    StepFor(1.1f);
+    EXPECT_TRUE(BetweenGone());
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"MainScene"}));
+}
+
+TEST_F(SceneChange, ASecondRequestBeforeTheSwapReplacesTheTarget) {
+    Bus->Fire(CoreSignal::LoadSceneSignal("MainScene"));
+    Engine.Step(0.1f);
+    StepFor(0.5f);
+    Bus->Fire(CoreSignal::LoadSceneSignal("Reconnect"));  // reloads "Between" too, as asked
+    EXPECT_TRUE(Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"Reconnect"}; },
+                                6.f, 0.1f));
+    StepFor(1.5f);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Reconnect"}));
+    EXPECT_TRUE(BetweenGone());
+}
+
+TEST_F(SceneChange, ReconnectingAgainReloadsTheReconnectScene) {
+    Bus->Fire(CoreSignal::InitAppSignal{});
+    auto machine = Root->Resolve<Modules::MachineState::MachineState>();
+    machine->Transition(StateTransitions::GoMenu);
+    ASSERT_TRUE(Engine.RunUntil(
+        [&] { return Loaded() == std::vector<std::string>{"MainScene"} && BetweenGone(); }, 6.f,
+        0.1f));
+    machine->Transition(StateTransitions::GoReconnect);
+    ASSERT_TRUE(Engine.RunUntil(
+        [&] { return Loaded() == std::vector<std::string>{"Reconnect"} && BetweenGone(); }, 6.f,
+        0.1f));
+    EXPECT_TRUE(machine->Transition(StateTransitions::GoReconnect));
+    // The old "Reconnect" goes for "Between", then comes back.
+    EXPECT_TRUE(Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"Between"}; },
+                                0.5f, 0.1f));
+    ASSERT_TRUE(Engine.RunUntil(
+        [&] { return Loaded() == std::vector<std::string>{"Reconnect"} && BetweenGone(); }, 6.f,
+        0.1f));
+}
+
+TEST(LoadingProgressController, LabelIsARoundedPercentOfAtLeastTwoDigits) {
+    std::vector<std::string> labels;
+    for (int done = 1; done <= 9; ++done)
+        labels.push_back(LoadingProgressController::FormatPercent(done / 9.f));
+    EXPECT_EQ(labels, (std::vector<std::string>{"11%", "22%", "33%", "44%", "56%", "67%", "78%",
+                                                "89%", "100%"}));
+    EXPECT_EQ(LoadingProgressController::FormatPercent(0.05f), "05%");
+    EXPECT_EQ(LoadingProgressController::FormatPercent(0.f), "00%");
+}
