@@ -60,7 +60,8 @@ public:
 
     SceneManager& Scenes() { return *_scenes; }
     const Time& GetTime() const { return _time; }
-    /// Whether time moves only through Step and RunUntil (tests), not with the machine's clock.
+    /// Whether the engine runs on a manual clock (tests), which moves by the frame times it is
+    /// given rather than with the machine's clock.
     bool HasManualClock() const { return _manualClock != nullptr; }
     void SetTimeScale(float scale) { _time.TimeScale = scale < 0.f ? 0.f : scale; }
     Random& GetRandom() { return _random; }

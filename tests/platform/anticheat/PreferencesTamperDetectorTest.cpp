@@ -76,6 +76,21 @@ TEST_F(PreferencesTamper, AnHonestSessionASlowFrameAndASuspendedProcessAreNotRep
     EXPECT_TRUE(Reports.empty());
 }
 
+TEST_F(PreferencesTamper, AnotherProcessThatHadToMakeANewKeyIsNotTakenForTampering) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::ofstream(Folder / "prefs.key", std::ios::binary | std::ios::trunc) << "bad";
+        Preferences other(Folder);  // the key is unusable: a new one is made
+        other.SetInt("ads_showed", 5);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Detector->Check();
+    EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(PreferencesTamper, ValuesChangedInMemoryAreReportedOnce) {
     auto& values = const_cast<PreferenceMap&>(Prefs->Values());
     values["local_data"] = PreferenceValue(std::in_place_type<std::string>, R"({"Xp":1e9})");
