@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/EngineTest.h"
+#include "support/UiTest.h"
 
 namespace Platform::Ads {
 namespace {
@@ -108,6 +109,31 @@ TEST_F(Ads, TheSkipButtonSkipsAndADestroyedAdFails) {
     Engine.Step(0.1f);
     EXPECT_EQ(Result, ShowResult::Failed);
     EXPECT_FALSE(Service->IsShowing());
+}
+
+class AdsOnScreen : public TestSupport::UiTest {};
+
+TEST_F(AdsOnScreen, TheCoverTakesEveryPressAndItsSkipButtonSkips) {
+    GameObject& object = Box("Play", {640.f, 360.f}, {200.f, 80.f});
+    WithImage(object);
+    int gameClicks = 0;
+    Subscription onClick = object.AddComponent<Button>().OnClick.Add([&] { ++gameClicks; });
+    AdServiceDef def;
+    def.ReadySeconds = 0.f;
+    AdService service(Engine, def);
+    Engine.Step(0.1f);
+    std::optional<ShowResult> result;
+    service.Show(AdService::DefaultPlacement, [&](ShowResult r) { result = r; });
+    Engine.Step(0.1f);
+
+    Tap({640.f, 360.f});
+    EXPECT_EQ(gameClicks, 0);
+    EXPECT_FALSE(result);
+    Tap({1280.f - 32.f - 80.f, 720.f - 32.f - 28.f});  // the middle of the skip button
+    EXPECT_EQ(result, ShowResult::Skipped);
+    Engine.Step(0.1f);
+    Tap({640.f, 360.f});
+    EXPECT_EQ(gameClicks, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/cloud/IUserCloudStorage.h"
+#include "game/player/CurrencyModel.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/SendPlayerGamestateModel.h"
 #include "game/player/configs/CloudConnectionConfig.h"
@@ -26,10 +27,10 @@ using Signals::CloudSignal;
 
 namespace {
 
-// The save path from the signal to the backend's stored document, with the real adapters.
-class SaveToBackend : public TestSupport::AppTest {
+// The player commands against a real backend, through the real adapters.
+class PlayerBackend : public TestSupport::AppTest {
 protected:
-    SaveToBackend() {
+    PlayerBackend() {
         StartServer(0);
         Prefs = std::make_shared<Platform::Preferences>(Folder.Path);
         Root->Bind<Platform::Preferences>().FromInstance(Prefs);
@@ -57,7 +58,7 @@ protected:
             std::make_shared<Platform::Backend::BackendClient>(options, Engine.Queue()));
         Model = Root->Resolve<Models::SendPlayerGamestateModel>();
     }
-    ~SaveToBackend() override {
+    ~PlayerBackend() override {
         if (Server)
             Server->Stop();
         Utils::LocalSaveHelper::SetStore(nullptr);
@@ -92,6 +93,11 @@ protected:
         auto found = values.find(Modules::Cloud::CloudKeys::BasePlayerGamestate);
         return found == values.end() ? std::string() : found->second;
     }
+    void Login() {
+        bool loggedIn = false;
+        Root->Resolve<Modules::Cloud::IUserCloudStorage>()->Login([&] { loggedIn = true; }, {});
+        ASSERT_TRUE(Await([&] { return loggedIn; }));
+    }
     bool Clean() const {
         return !Model->ShouldSendPlayerGamestate && !Utils::LocalSaveHelper::GetShouldLoadLocal();
     }
@@ -107,11 +113,8 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveToBackend, ASaveReachesTheBackendAsTheExactDocumentAlsoAfterAnOutage) {
-    bool loggedIn = false;
-    Root->Resolve<Modules::Cloud::IUserCloudStorage>()->Login([&] { loggedIn = true; }, {});
-    ASSERT_TRUE(Await([&] { return loggedIn; }));
-
+TEST_F(PlayerBackend, ASaveReachesTheBackendAsTheExactDocumentAlsoAfterAnOutage) {
+    Login();
     State->Nick.SetValue(std::string("O'Neil \"the\" fast"));
     State->Xp.SetValue(123.5f);
     Bus->Fire(CloudSignal::SendPlayerGamestateSignal(true));
@@ -133,4 +136,27 @@ TEST_F(SaveToBackend, ASaveReachesTheBackendAsTheExactDocumentAlsoAfterAnOutage)
     StartServer(Port);
     ASSERT_TRUE(Await([&] { return Clean(); }));
     EXPECT_EQ(Stored(), saved);
+}
+
+TEST_F(PlayerBackend, AFailedPaymentOrInventoryReadFiresTheCloudErrorTwiceAndCompletesNothing) {
+    Login();
+    int errors = 0;
+    Platform::Subscription onError =
+        Bus->Subscribe<CloudSignal::CloudCommunicationErrorSignal>([&] { ++errors; });
+    bool completed = false;
+    auto currency = Root->Resolve<Models::CurrencyModel>();
+    Bus->Fire(CloudSignal::GetPlayerInventorySignal{});
+    ASSERT_TRUE(Await([&] { return currency->Coins.Value() == 350; }));
+    EXPECT_EQ(currency->Gold.Value(), 20);
+
+    Server->Stop();
+    Server.reset();
+    Bus->Fire(CloudSignal::MakeCoinsPaymentsSignal(100, [&] { completed = true; }));
+    ASSERT_TRUE(Await([&] { return errors == 2; }));
+    Bus->Fire(CloudSignal::GetPlayerInventorySignal{});
+    ASSERT_TRUE(Await([&] { return errors == 4; }));
+    StepFor(0.5f);
+    EXPECT_EQ(errors, 4);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(currency->Coins.Value(), 350);
 }
