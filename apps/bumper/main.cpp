@@ -17,8 +17,13 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/rooms/BindRoomClient.h"
+#include "platform/rooms/RoomClient.h"
+#include "platform/rooms/RoomSystem.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/WidgetGallery.h"
+#include "protocol/rooms/Endpoint.h"
+#include "services/rooms/RoomServer.h"
 
 namespace {
 
@@ -31,6 +36,7 @@ struct Options {
     std::string Scene;
     std::string Screenshot;
     std::string Backend;
+    std::string Rooms;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -77,6 +83,8 @@ int main(int argc, char** argv) {
         ->needs(framesOption);
     app.add_option("--backend", options.Backend,
                    "Game backend URL (http://HOST:PORT); default: a backend inside this process");
+    app.add_option("--rooms", options.Rooms,
+                   "Room server HOST:PORT; default: a room server inside this process");
     CLI11_PARSE(app, argc, argv);
     if (!options.Screenshot.empty() && options.Frames < 1)
         return Fail("--screenshot needs --frames N with N >= 1", 2);
@@ -97,6 +105,21 @@ int main(int argc, char** argv) {
             return Fail(started.ErrorText());
         embeddedBackend = std::move(started).Value();
         backendUrl = embeddedBackend->Url();
+    }
+
+    std::unique_ptr<Services::Rooms::RoomServer> embeddedRooms;
+    Platform::Rooms::RoomClientSettings roomSettings;
+    if (options.Rooms.empty()) {
+        Services::Rooms::RoomServerConfig config;  // 127.0.0.1, ephemeral ports, one worker
+        embeddedRooms = std::make_unique<Services::Rooms::RoomServer>(config);
+        if (auto started = embeddedRooms->Start(); !started)
+            return Fail("embedded room server: " + started.ErrorText());
+        roomSettings.Address = embeddedRooms->Address().ToString();
+        Platform::Log::Info("EmbeddedRooms: serving on " + roomSettings.Address);
+    } else {
+        if (!Protocol::Rooms::Endpoint::Parse(options.Rooms))
+            return Fail("--rooms must be HOST:PORT, got '" + options.Rooms + "'", 2);
+        roomSettings.Address = options.Rooms;
     }
 
     Platform::EngineDef def;

@@ -12,7 +12,6 @@
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
-#include "platform/rooms/IRoomSession.h"
 
 namespace CoreEngine::Scripts::Context::Bindings {
 
@@ -25,8 +24,8 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Resources>().FromInstance(services.Resources);
     root->Bind<Platform::Preferences>().FromInstance(services.Preferences);
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
-    if (services.Rooms)
-        root->Bind<Platform::Rooms::IRoomSession>().FromInstance(services.Rooms);
+    if (services.BindRooms)
+        services.BindRooms(*root);
     if (services.Ads)
         root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
     if (services.Analytics)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "game/app/scenes/ApplicationScenes.h"
@@ -19,9 +20,6 @@ class AnalyticsClient;
 namespace Backend {
 class BackendClient;
 }
-namespace Rooms {
-class IRoomSession;
-}
 }  // namespace Platform
 
 namespace CoreEngine::Scripts::Context::Bindings {
@@ -32,7 +30,8 @@ struct GameServices {
     std::shared_ptr<Platform::Resources> Resources;
     std::shared_ptr<Platform::Preferences> Preferences;
     std::shared_ptr<Platform::Backend::BackendClient> Backend;
-    std::shared_ptr<Platform::Rooms::IRoomSession> Rooms;  // null until a room client exists
+    /// Binds the room client (and what comes with it) into the root container.
+    std::function<void(Platform::DiContainer&)> BindRooms;
     std::shared_ptr<Platform::AudioManager> Audio;
     std::shared_ptr<Platform::Ads::AdService> Ads;
     std::shared_ptr<Platform::Analytics::AnalyticsClient> Analytics;

@@ -90,7 +90,8 @@ void ConnectionPump::Touch() {
 }
 
 void ConnectionPump::SetBackgroundTimeout(double seconds) {
-    _backgroundTimeoutMs = static_cast<std::int64_t>(std::max(0.0, seconds) * 1000);
+    _backgroundTimeoutMs =
+        static_cast<std::int64_t>(std::max(MinBackgroundSeconds, seconds) * 1000);
 }
 
 void ConnectionPump::Emit(Event event) {

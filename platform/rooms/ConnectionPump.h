@@ -56,8 +56,13 @@ public:
     std::vector<Event> Take();
     /// Says the main thread is alive; called from each Service().
     void Touch();
-    /// Seconds without Touch() after which every link is closed (cause Background).
+    /// Seconds without Touch() after which every link is closed (cause Background); at least
+    /// MinBackgroundSeconds.
     void SetBackgroundTimeout(double seconds);
+
+    /// A main thread that misses Touch() for less than this is busy (a slow frame, a scene
+    /// build), not in the background, whatever the time-out: 0 must not drop a running game.
+    static constexpr double MinBackgroundSeconds = 2.0;
 
 private:
     struct Command {

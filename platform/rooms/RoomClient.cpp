@@ -88,7 +88,10 @@ bool RoomClient::ConnectUsingSettings(const RoomClientSettings& settings,
     _master = *endpoint;
     if (!_pump)
         _pump = std::make_unique<ConnectionPump>();
-    _pump->SetBackgroundTimeout(settings.BackgroundTimeout);
+    // The application's own choice (made at start-up, before any connection) outlasts the
+    // settings of each connection.
+    _settings.BackgroundTimeout = _backgroundTimeout.value_or(settings.BackgroundTimeout);
+    _pump->SetBackgroundTimeout(_settings.BackgroundTimeout);
     _pump->Touch();
     ConnectToMaster(true);
     return true;
@@ -123,6 +126,7 @@ void RoomClient::Disconnect() {
 }
 
 void RoomClient::SetBackgroundTimeout(double seconds) {
+    _backgroundTimeout = seconds;
     _settings.BackgroundTimeout = seconds;
     if (_pump)
         _pump->SetBackgroundTimeout(seconds);
@@ -579,11 +583,16 @@ bool RoomClient::Destroy(int viewId) {
 
 bool RoomClient::SendState(int viewId, const Float3& position, const Float3& rotation,
                            const Float3& velocity) {
+    return SendState(viewId, ClockMs(), position, rotation, velocity);
+}
+
+bool RoomClient::SendState(int viewId, std::int32_t timeMs, const Float3& position,
+                           const Float3& rotation, const Float3& velocity) {
     const auto found = _objects.find(viewId);
     if (!InRoom() || found == _objects.end() || !found->second.IsMine)
         return false;
     Writer message(MessageId::SendState);
-    message.Int(viewId).Int(ClockMs()).Vector(position).Vector(rotation).Vector(velocity);
+    message.Int(viewId).Int(timeMs & 0x7FFFFFFF).Vector(position).Vector(rotation).Vector(velocity);
     Send(Channel::Unreliable, message.Bytes());
     return true;
 }

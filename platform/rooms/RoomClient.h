@@ -13,6 +13,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Subscription.h"
 #include "platform/rooms/ConnectionPump.h"
+#include "platform/rooms/IRoomSession.h"
 #include "platform/rooms/RoomCallbacks.h"
 #include "platform/rooms/RoomOptions.h"
 #include "protocol/rooms/Endpoint.h"
@@ -36,13 +37,13 @@ enum class ClientState {
 /// connection alive: every notification and hook runs inside Service(), never elsewhere, so game
 /// code takes no lock. Moving from the matchmaking endpoint to the room's worker and back is
 /// done here; game code only sees "connected to master", "joined" and "left".
-class RoomClient {
+class RoomClient final : public IRoomSession {
 public:
     using EventHandler = std::function<void(
         std::uint8_t code, const Protocol::Rooms::Value& content, int senderActor)>;
 
     RoomClient();
-    ~RoomClient();  // drops the connection at once, without notifications
+    ~RoomClient() override;  // drops the connection at once, without notifications
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
 
@@ -52,16 +53,18 @@ public:
     /// OnConnectedToMaster or OnConnectFailed follows from Service().
     bool ConnectUsingSettings(const RoomClientSettings& settings, const std::string& gameVersion);
     /// Ends the session; OnDisconnected(DisconnectByClient) follows.
-    void Disconnect();
-    /// Seconds without Service() (a game in the background) before the connection is dropped.
-    void SetBackgroundTimeout(double seconds);
+    void Disconnect() override;
+    /// Seconds without Service() (a game in the background) before the connection is dropped;
+    /// never less than ConnectionPump::MinBackgroundSeconds. Kept for later connections, over
+    /// the value of their settings.
+    void SetBackgroundTimeout(double seconds) override;
     /// Drains what arrived and dispatches it in order on this thread; call once per frame.
     void Service();
 
     /// Holds dispatch back at once, even from inside a handler; later messages queue in order.
-    void PauseDispatch();
+    void PauseDispatch() override;
     /// Dispatch goes on from the next Service() (or the current one, if called inside it).
-    void ResumeDispatch();
+    void ResumeDispatch() override;
     bool IsDispatchPaused() const { return _paused; }
     /// Messages received and held back by a pause.
     std::size_t QueuedMessages() const { return _pending.size(); }
@@ -82,10 +85,10 @@ public:
     bool JoinOrCreateRoom(const std::string& roomName, const RoomOptions& options = {});
     /// Leaves the room; OnLeftRoom, then OnConnectedToMaster follow. Rooms keep no inactive
     /// players, so `becomeInactive` leaves the same way.
-    bool LeaveRoom(bool becomeInactive = false);
+    bool LeaveRoom(bool becomeInactive = false) override;
 
     // The current room
-    bool InRoom() const { return _state == ClientState::InRoom; }
+    bool InRoom() const override { return _state == ClientState::InRoom; }
     const std::string& RoomName() const { return _roomName; }
     int MaxPlayers() const { return _maxPlayers; }
     /// The local player; null outside a room. Transient: do not store.
@@ -128,6 +131,11 @@ public:
     bool SendState(int viewId, const Protocol::Rooms::Float3& position,
                    const Protocol::Rooms::Float3& rotation,
                    const Protocol::Rooms::Float3& velocity);
+    /// As above, stamped with the owner's own clock in milliseconds (wraps at 2^31): the time
+    /// the state was taken, e.g. the engine's frame time.
+    bool SendState(int viewId, std::int32_t timeMs, const Protocol::Rooms::Float3& position,
+                   const Protocol::Rooms::Float3& rotation,
+                   const Protocol::Rooms::Float3& velocity);
     /// The object with that view id; null when unknown. Transient: do not store.
     const NetworkObjectInfo* FindObject(int viewId) const;
     const std::map<int, NetworkObjectInfo>& Objects() const { return _objects; }
@@ -154,6 +162,7 @@ private:
 
     std::unique_ptr<ConnectionPump> _pump;
     RoomClientSettings _settings;
+    std::optional<double> _backgroundTimeout;  // set by SetBackgroundTimeout; wins over settings
     Protocol::Rooms::Endpoint _master;
     std::string _gameVersion;
     std::string _nickName;

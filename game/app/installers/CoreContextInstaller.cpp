@@ -7,6 +7,7 @@
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/app/signals/GameSignal.h"
+#include "game/app/signals/PhotonSignal.h"
 #include "game/app/signals/PlayerSignal.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/player/ApplicationFocusController.h"
@@ -45,6 +46,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
     bus.DeclareSignal<GameSignal::AddXp>();
     bus.DeclareSignal<GameSignal::LevelUp>();
     bus.DeclareSignal<GameSignal::EndGame>();
+    bus.DeclareSignal<PhotonSignal::OnPhotonPlayerConnected>();
+    bus.DeclareSignal<PhotonSignal::OnPhotonPlayerDisconnected>();
 
     bus.BindCommand<CoreSignal::LoadSceneSignal, Managers::LoadSceneCommand>();
     bus.BindCommand<PlayerSignal::CreatePlayerSignal, Commands::CreatePlayerCommand>();

@@ -434,9 +434,9 @@ TEST_F(RoomService, BadPeersAreDroppedOrCutOffWhileOthersAreServed) {
 
 TEST_F(RoomService, AClientLeftUnservicedPastItsBackgroundTimeOutLetsGo) {
     TestClient& a = Joined("a");
-    a.Client.SetBackgroundTimeout(0.2);
+    a.Client.SetBackgroundTimeout(0.2);  // raised to the pump's floor of 2 s
     // No more Service() calls, as in a game in the background: the I/O thread gives up alone.
-    ASSERT_TRUE(WaitUntil([&] { return server->Counters().Players.load() == 0; }, [] {}));
+    ASSERT_TRUE(WaitUntil([&] { return server->Counters().Players.load() == 0; }, [] {}, 6));
     ASSERT_TRUE(
         Until([&] { return !a.Lines.empty() && a.Lines.back().starts_with("disconnected"); }));
     EXPECT_EQ(a.Lines.back(), "disconnected: background time-out");
