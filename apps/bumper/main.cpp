@@ -7,6 +7,8 @@
 #include "apps/bumper/EmbeddedBackend.h"
 #include "game/app/GameApplication.h"
 #include "game/ui/PopupGallery.h"
+#include "platform/ads/AdService.h"
+#include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/DataPaths.h"
@@ -145,6 +147,13 @@ int main(int argc, char** argv) {
     services.Preferences = std::make_shared<Platform::Preferences>(folder.Value());
     services.Backend =
         std::make_shared<Platform::Backend::BackendClient>(backendOptions, engine.Queue());
+    Platform::Ads::AdServiceDef adsDef;
+    adsDef.Headless = options.Headless;
+    services.Ads = std::make_shared<Platform::Ads::AdService>(engine, adsDef);
+    Platform::Analytics::AnalyticsDef analyticsDef;
+    analyticsDef.Folder = folder.Value();
+    services.Analytics = Platform::Analytics::AnalyticsClient::Create(engine, services.Backend,
+                                                                      std::move(analyticsDef));
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
     CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
     Platform::WidgetGallery::Register(engine.Scenes());

@@ -5,6 +5,8 @@
 #include "game/app/installers/CoreContextInstaller.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
+#include "platform/ads/AdService.h"
+#include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
@@ -25,6 +27,10 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
     if (services.BindRooms)
         services.BindRooms(*root);
+    if (services.Ads)
+        root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
+    if (services.Analytics)
+        root->Bind<Platform::Analytics::AnalyticsClient>().FromInstance(services.Analytics);
     Utils::LocalSaveHelper::SetStore(services.Preferences);
     Views::Popups::PopupTemplates::Register(*services.Resources);
 

@@ -11,6 +11,12 @@ class Engine;
 class AudioManager;
 class Preferences;
 class Resources;
+namespace Ads {
+class AdService;
+}
+namespace Analytics {
+class AnalyticsClient;
+}
 namespace Backend {
 class BackendClient;
 }
@@ -27,6 +33,8 @@ struct GameServices {
     /// Binds the room client (and what comes with it) into the root container.
     std::function<void(Platform::DiContainer&)> BindRooms;
     std::shared_ptr<Platform::AudioManager> Audio;
+    std::shared_ptr<Platform::Ads::AdService> Ads;
+    std::shared_ptr<Platform::Analytics::AnalyticsClient> Analytics;
 };
 
 /// The composition root: the root container with the platform services and the game's root
