@@ -8,6 +8,8 @@
 #include "apps/bumper/ExitWatch.h"
 #include "game/app/GameApplication.h"
 #include "game/ui/PopupGallery.h"
+#include "platform/ads/AdService.h"
+#include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/DataPaths.h"
@@ -157,6 +159,13 @@ int main(int argc, char** argv) {
     services.Preferences = std::make_shared<Platform::Preferences>(folder.Value());
     services.Backend =
         std::make_shared<Platform::Backend::BackendClient>(backendOptions, engine.Queue());
+    Platform::Ads::AdServiceDef adsDef;
+    adsDef.Headless = options.Headless;
+    services.Ads = std::make_shared<Platform::Ads::AdService>(engine, adsDef);
+    Platform::Analytics::AnalyticsDef analyticsDef;
+    analyticsDef.Folder = folder.Value();
+    services.Analytics = Platform::Analytics::AnalyticsClient::Create(engine, services.Backend,
+                                                                      std::move(analyticsDef));
     services.StoreOffline = options.StoreOffline;
     services.StoreAnswer =
         options.Headless ? Platform::Store::DialogAnswer::Buy : Platform::Store::DialogAnswer::Ask;

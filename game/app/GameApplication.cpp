@@ -6,6 +6,8 @@
 #include "game/app/scenes/BetweenSceneController.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
+#include "platform/ads/AdService.h"
+#include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/ReachabilityProbe.h"
@@ -29,6 +31,10 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
     if (services.BindRooms)
         services.BindRooms(*root);
+    if (services.Ads)
+        root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
+    if (services.Analytics)
+        root->Bind<Platform::Analytics::AnalyticsClient>().FromInstance(services.Analytics);
     root->Bind<Platform::Store::IStore>().FromInstance(
         services.Store ? services.Store : CreateSandboxStore(services));
     if (!services.ReachabilityUrl.empty()) {

@@ -13,6 +13,12 @@ class Engine;
 class AudioManager;
 class Preferences;
 class Resources;
+namespace Ads {
+class AdService;
+}
+namespace Analytics {
+class AnalyticsClient;
+}
 namespace Backend {
 class BackendClient;
 }
@@ -32,6 +38,8 @@ struct GameServices {
     /// Binds the room client (and what comes with it) into the root container.
     std::function<void(Platform::DiContainer&)> BindRooms;
     std::shared_ptr<Platform::AudioManager> Audio;
+    std::shared_ptr<Platform::Ads::AdService> Ads;
+    std::shared_ptr<Platform::Analytics::AnalyticsClient> Analytics;
     /// The in-app store; null: a sandbox store with its ledger in the profile's folder.
     std::shared_ptr<Platform::Store::IStore> Store;
     /// For the sandbox store: never initialise (as without a store connection).

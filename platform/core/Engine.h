@@ -60,6 +60,9 @@ public:
 
     SceneManager& Scenes() { return *_scenes; }
     const Time& GetTime() const { return _time; }
+    /// Whether the engine runs on a manual clock (tests), which moves by the frame times it is
+    /// given rather than with the machine's clock.
+    bool HasManualClock() const { return _manualClock != nullptr; }
     void SetTimeScale(float scale) { _time.TimeScale = scale < 0.f ? 0.f : scale; }
     Random& GetRandom() { return _random; }
     Application& App() { return _application; }

@@ -62,6 +62,7 @@ std::string BrokenTag() {
 struct Decoded {
     DurableFile::ReadState State = DurableFile::ReadState::Missing;
     PreferenceMap Values;
+    std::vector<unsigned char> Bytes;
     std::string Error;
 };
 
@@ -85,6 +86,7 @@ Decoded Decode(const std::filesystem::path& path, const std::optional<Preference
         return decoded;
     }
     decoded.Values = std::move(opened).Value();
+    decoded.Bytes = std::move(read.Bytes);
     return decoded;
 }
 
@@ -143,6 +145,8 @@ void Preferences::DeleteKey(std::string_view key) {
         _values.erase(found);
     _dirty = true;
     (void)Save();
+    if (found != _values.end())
+        _onChange.Invoke();
 }
 
 Result<void> Preferences::Save() {
@@ -190,8 +194,11 @@ void Preferences::Set(std::string_view key, PreferenceValue value) {
                    "' is not stored: the store would pass its size limit");
         return;
     }
+    const bool changed = !previous || *previous != found->second;
     _dirty = true;
     (void)Save();
+    if (changed)
+        _onChange.Invoke();
 }
 
 void Preferences::Load() {
@@ -217,6 +224,7 @@ void Preferences::Load() {
     Decoded main = Decode(_file, _key);
     if (main.State == DurableFile::ReadState::Ok) {
         _values = std::move(main.Values);
+        _lastSealed = std::move(main.Bytes);
         if (!keyNote.empty())
             Log::Error("Preferences: " + keyNote);
         return;
@@ -287,7 +295,32 @@ Result<void> Preferences::Write() {
     }
     if (auto replaced = DurableFile::Replace(temp, _file); !replaced)
         return replaced;
+    _lastSealed = sealed;
     return DurableFile::SyncFolder(_folder);
+}
+
+Preferences::FileState Preferences::CheckFile() {
+    if (_lastSealed.empty() || !_key)
+        return FileState::Unreadable;
+    DurableFile::ReadOutcome read = DurableFile::Read(_file, PreferencesCodec::MaxSealedSize);
+    if (read.State != DurableFile::ReadState::Ok)
+        return FileState::Unreadable;
+    if (read.Bytes == _lastSealed)
+        return FileState::Unchanged;
+    bool opens = PreferencesCodec::Open(read.Bytes, *_key).Ok();
+    if (!opens) {
+        // Another process may have had to make a new key (its old one was unusable).
+        const DurableFile::ReadOutcome key =
+            DurableFile::Read(_folder / KeyName, PreferencesCodec::KeySize);
+        if (key.State == DurableFile::ReadState::Ok &&
+            key.Bytes.size() == PreferencesCodec::KeySize) {
+            PreferencesCodec::Key onDisk;
+            std::copy(key.Bytes.begin(), key.Bytes.end(), onDisk.begin());
+            opens = onDisk != *_key && PreferencesCodec::Open(read.Bytes, onDisk).Ok();
+        }
+    }
+    _lastSealed = std::move(read.Bytes);
+    return opens ? FileState::Resealed : FileState::Unsealed;
 }
 
 Result<void> Preferences::EnsureKey(std::string& note) {

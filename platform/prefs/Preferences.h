@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/CallbackList.h"
 #include "platform/core/Result.h"
 #include "platform/prefs/PreferencesCodec.h"
 
@@ -57,6 +59,23 @@ public:
     /// The folder the store lives in.
     const std::filesystem::path& Folder() const { return _folder; }
 
+    /// Every value held in memory. Transient reference: do not store.
+    const PreferenceMap& Values() const { return _values; }
+    /// Calls `handler` after each Set or Delete that changed a value, until the subscription goes.
+    Subscription OnChange(std::function<void()> handler) {
+        return _onChange.Add(std::move(handler));
+    }
+
+    /// What the store's file holds now, against what this store last read or wrote there.
+    enum class FileState {
+        Unchanged,  ///< the same bytes
+        Resealed,   ///< other bytes sealed under this installation's key (another process)
+        Unsealed,   ///< other bytes that fail to open under the key: written by something else
+        Unreadable  ///< missing, unreadable, or nothing read or written yet to compare with
+    };
+    /// Reads the file and compares; a changed file becomes the one compared with next time.
+    FileState CheckFile();
+
 private:
     void Set(std::string_view key, PreferenceValue value);
     void Load();
@@ -71,6 +90,8 @@ private:
     std::optional<PreferencesCodec::Key> _key;
     bool _dirty = false;
     bool _failing = false;
+    std::vector<unsigned char> _lastSealed;  // the file's bytes as last read or written here
+    CallbackList<> _onChange;
 };
 
 }  // namespace Platform

@@ -1,14 +1,23 @@
 #include "game/app/installers/CoreContextInstaller.h"
 
+#include "game/app/ads/AdsService.h"
+#include "game/app/analytics/AnalyticsService.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/scenes/LoadSceneCommand.h"
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/app/signals/GameSignal.h"
 #include "game/app/signals/PhotonSignal.h"
+#include "game/app/signals/PlayerSignal.h"
 #include "game/cloud/GuestAccountManager.h"
+#include "game/player/ApplicationFocusController.h"
 #include "game/player/CurrencyModel.h"
+#include "game/player/SendPlayerGamestateModel.h"
+#include "game/player/commands/AddXpCommand.h"
+#include "game/player/commands/CreatePlayerCommand.h"
 #include "game/player/configs/StaticDataHolder.h"
+#include "game/player/hacker/HackerDetectionManager.h"
+#include "game/player/hacker/HackerService.h"
 #include "game/player/purchase/IPurchaseValidate.h"
 #include "game/player/purchase/PurchaseService.h"
 #include "game/player/purchase/ValidateGooglePlayPurchase.h"
@@ -36,6 +45,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
     bus.DeclareSignal<CoreSignal::ShowWindowSignal>().OptionalSubscriber();
     bus.DeclareSignal<CoreSignal::HideWindowSignal>().OptionalSubscriber();
     bus.DeclareSignal<CoreSignal::LoadSceneSignal>();
+    bus.DeclareSignal<PlayerSignal::CreatePlayerSignal>();
+    bus.DeclareSignal<PlayerSignal::BuyShopItemSignal>();
     bus.DeclareSignal<GameSignal::Disconnect>();
     bus.DeclareSignal<GameSignal::AddXp>();
     bus.DeclareSignal<GameSignal::LevelUp>();
@@ -44,6 +55,8 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
     bus.DeclareSignal<PhotonSignal::OnPhotonPlayerDisconnected>();
 
     bus.BindCommand<CoreSignal::LoadSceneSignal, Managers::LoadSceneCommand>();
+    bus.BindCommand<PlayerSignal::CreatePlayerSignal, Commands::CreatePlayerCommand>();
+    bus.BindCommand<GameSignal::AddXp, Commands::Game::AddXpCommand>();
 }
 
 void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
@@ -52,9 +65,20 @@ void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<Modules::MachineState::MachineState>().AsSingle();
     container.Bind<Configs::StaticDataHolder>().FromInstance(LoadStaticDataHolder(container));
     container.Bind<Modules::Vocabulary::Vocabulary>().AsSingle();
+    container.Bind<Modules::Hacker::HackerService>().AsSingle();
+    container.Bind<Modules::Analytics::IAnalytics>()
+        .To<Modules::Analytics::AnalyticsService>()
+        .AsSingle();
+    container.Bind<Modules::Ads::AdsService>().AsSingle();
     container.Bind<Managers::LoadSceneModel>().AsSingle();
+    container.Bind<Models::SendPlayerGamestateModel>().AsSingle();
     container.Bind<Models::CurrencyModel>().AsSingle();
     container.Bind<Modules::GuestAccount::GuestAccountManager>().AsSingle();
+    container.Bind<HackerDetection::HackerDetectionManager>().AsSingle();
+    // Present in every scene: its object survives scene loads.
+    container.Bind<HelperControllers::ApplicationFocusController>()
+        .FromNewComponentOnNewGameObject()
+        .NonLazy();
     container.Bind<Modules::Purchase::IPurchaseValidate>()
         .To<Modules::Purchase::ValidateGooglePlayPurchase>()
         .AsSingle();

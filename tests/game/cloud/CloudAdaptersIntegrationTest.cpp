@@ -41,8 +41,6 @@ protected:
         Root->Bind<Configs::StaticDataHolder>().FromInstance(statics);
         BindDataHolder("v1");
         Root->Bind<Platform::Backend::BackendClient>().FromInstance(MakeClient(Port));
-        Root->Bind<IUserCloudStorage>().To<PlayFabPlayerUserCloudStorage>().AsSingle();
-        Root->Bind<ITitleCloudStorage>().To<PlayFabPlayerTitleCloudStorage>().AsSingle();
         User = Root->Resolve<IUserCloudStorage>();
         Title = Root->Resolve<ITitleCloudStorage>();
 

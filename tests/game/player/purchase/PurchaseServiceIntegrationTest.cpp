@@ -10,13 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include "game/app/signals/CloudSignal.h"
+#include "game/player/configs/CloudConnectionConfig.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/player/configs/StaticDataHolder.h"
 #include "game/player/configs/PurchaseList.h"
 #include "game/player/purchase/GooglePurchase.h"
 #include "game/player/purchase/ValidateAppStorePurchase.h"
 #include "game/player/purchase/ValidateGooglePlayPurchase.h"
 #include "game/support/AppTest.h"
 #include "game/support/LiveBackend.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/store/SandboxStore.h"
 
 using namespace CoreEngine::Scripts;
@@ -42,6 +45,15 @@ protected:
     Purchases() : Backend(TestSupport::LiveBackend::FromTestSeed()) {
         Client = Backend->Client(Engine);
         Root->Bind<Platform::Backend::BackendClient>().FromInstance(Client);
+        // The balances are read again for real after a purchase: the game's own commands run.
+        Root->Bind<Platform::Preferences>().FromInstance(
+            std::make_shared<Platform::Preferences>(Backend->Dir.Path / "prefs"));
+        auto statics = std::make_shared<Configs::StaticDataHolder>();
+        auto connection = std::make_shared<Configs::CloudConnectionConfig>();
+        connection->PlayFabId = "title-a";
+        statics->_list.push_back(connection);
+        Root->Unbind<Configs::StaticDataHolder>();
+        Root->Bind<Configs::StaticDataHolder>().FromInstance(statics);
         Holder = std::make_shared<Configs::DataHolder>();
         List = std::make_shared<Configs::PurchaseList>();
         List->Items = {Item("coins_pack_0", "C1", 10), Item("coins_pack_2", "RM", 199),

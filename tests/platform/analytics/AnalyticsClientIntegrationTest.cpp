@@ -1,0 +1,94 @@
+#include "platform/analytics/AnalyticsClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/backend/BackendClient.h"
+#include "services/backend/BackendHttpServer.h"
+#include "services/backend/BackendTestSupport.h"
+#include "support/EngineTest.h"
+
+namespace Platform::Analytics {
+namespace {
+
+class AnalyticsBackend : public TestSupport::EngineTest {
+protected:
+    AnalyticsBackend() {
+        StartServer(0);
+        Backend::BackendClientOptions options;
+        options.BaseUrl = "http://127.0.0.1:" + std::to_string(Port);
+        options.ConnectTimeoutSeconds = 1;
+        Client = std::make_shared<Backend::BackendClient>(options, Engine.Queue());
+        Client->SetTitleId("title-a");
+        Def.Folder = Folder.Path;
+        Def.BatchSize = 2;
+        Def.SendSeconds = 0.5f;
+    }
+    ~AnalyticsBackend() override {
+        if (Server)
+            Server->Stop();
+    }
+    void StartServer(int port) {
+        Services::Backend::BackendHttpServerOptions options;
+        options.KeepAliveTimeoutSeconds = 1;
+        Server = std::make_unique<Services::Backend::BackendHttpServer>(*Store.Service, options);
+        Port = Server->Bind("127.0.0.1", port).Value();
+        Server->Start();
+    }
+    /// Steps frames until `done` holds, giving the network real time; false after 10 s.
+    bool Await(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Engine.Step(0.01f);
+        }
+        return true;
+    }
+    std::int64_t Stored() { return Store.Store->CountEvents("title-a").Value(); }
+    std::size_t FileLines() const {
+        std::ifstream in(Folder.Path / "analytics.jsonl");
+        std::size_t count = 0;
+        for (std::string line; std::getline(in, line);)
+            ++count;
+        return count;
+    }
+
+    BackendTest::ServiceFixture Store;
+    BackendTest::TempDir Folder;
+    std::unique_ptr<Services::Backend::BackendHttpServer> Server;
+    int Port = 0;
+    std::shared_ptr<Backend::BackendClient> Client;
+    AnalyticsDef Def;
+};
+
+TEST_F(AnalyticsBackend, EventsReachTheBackendInBatchesAndLosingItLosesNoEvent) {
+    auto analytics = AnalyticsClient::Create(Engine, Client, Def);
+    analytics->Record("before login", {{"body", "kept"}});
+    bool loggedIn = false;
+    Client->LoginWithCustomId("analytics-device", true, [&](const auto&) { loggedIn = true; }, {});
+    ASSERT_TRUE(Await([&] { return loggedIn; }));
+    for (int i = 0; i < 4; ++i)
+        analytics->Record("event", {{"body", std::to_string(i)}});
+    ASSERT_TRUE(Await([&] { return Stored() == 5 && analytics->Waiting() == 0; }));
+
+    Server->Stop();
+    Server.reset();
+    for (int i = 0; i < 3; ++i)
+        analytics->Record("while down", {{"body", std::to_string(i)}});
+    ASSERT_TRUE(Await([&] { return Client->Outstanding() == 0; }));
+    StepFor(2.f);  // several sends fail meanwhile
+    EXPECT_EQ(analytics->Waiting(), 3u);
+    EXPECT_EQ(FileLines(), 8u);
+
+    StartServer(Port);
+    ASSERT_TRUE(Await([&] { return Stored() == 8 && analytics->Waiting() == 0; }));
+    EXPECT_EQ(FileLines(), 8u);
+}
+
+}  // namespace
+}  // namespace Platform::Analytics
