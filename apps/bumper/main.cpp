@@ -170,6 +170,11 @@ int main(int argc, char** argv) {
     services.StoreAnswer =
         options.Headless ? Platform::Store::DialogAnswer::Buy : Platform::Store::DialogAnswer::Ask;
     services.ReachabilityUrl = options.Backend;
+    auto roomClient = std::make_shared<Platform::Rooms::RoomClient>();
+    engine.AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(roomClient));
+    services.BindRooms = [roomClient, roomSettings, resources](Platform::DiContainer& root) {
+        Platform::Rooms::BindRoomClient(root, roomClient, roomSettings, resources);
+    };
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
     CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
     Platform::WidgetGallery::Register(engine.Scenes());

@@ -3,6 +3,8 @@
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
+#include "game/app/loading/actions/LoadActions.h"
+#include "game/app/reconnect/ReconnectScene.h"
 #include "game/app/scenes/BetweenSceneController.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
@@ -84,6 +86,10 @@ bool GameApplication::SceneSettled(Platform::Engine& engine, const std::string& 
 void GameApplication::RegisterScenes(Platform::Engine& engine,
                                      const std::shared_ptr<Platform::DiContainer>& root,
                                      Managers::ApplicationScenes::Def def) {
+    if (!def.StartupActions)
+        def.StartupActions = &InitApplication::LoadActions::Startup;
+    if (!def.Reconnect)
+        def.Reconnect = &Reconnecting::ReconnectScene::Fill;
     Managers::ApplicationScenes::Register(engine, root, std::move(def));
 }
 

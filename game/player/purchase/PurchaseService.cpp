@@ -1,5 +1,6 @@
 #include "game/player/purchase/PurchaseService.h"
 
+#include "game/app/analytics/IAnalytics.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/PurchaseList.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@ void PurchaseService::Inject(Platform::DiContainer& container) {
     _dataHolder = container.Resolve<Configs::DataHolder>();
     _purchaseValidate = container.Resolve<IPurchaseValidate>();
     _store = container.Resolve<IStore>();
+    _analyticsService = container.Resolve<Analytics::IAnalytics>();
 }
 
 void PurchaseService::InitPurchaseService() {
@@ -64,6 +66,7 @@ PurchaseProcessingResult PurchaseService::ProcessPurchase(const PurchaseEvent& e
     if (!e.PurchasedProduct || !e.PurchasedProduct->HasReceipt())
         return PurchaseProcessingResult::Complete;
     const Product& product = *e.PurchasedProduct;
+    _analyticsService->SendEvent("ProcessPurchase", e.ToString());
     // Only the purchase under way gets the shop's callbacks; one delivered again from an
     // earlier run is confirmed without them.
     Callback onSuccess, onError;

@@ -15,6 +15,10 @@ namespace CoreEngine::Scripts::Configs {
 class DataHolder;
 }
 
+namespace CoreEngine::Scripts::Modules::Analytics {
+class IAnalytics;
+}
+
 namespace CoreEngine::Scripts::Modules::Purchase {
 
 /// Sells the shop's real-money items through the platform's store: registers them at each
@@ -28,7 +32,7 @@ class PurchaseService final : public Platform::Store::IStoreListener,
 public:
     using Callback = std::function<void()>;
 
-    /// DataHolder (the current one), IPurchaseValidate and the store.
+    /// DataHolder (the current one), IPurchaseValidate, IAnalytics and the store.
     void Inject(Platform::DiContainer& container);
 
     /// Registers the real-money items of the PurchaseList with the store and starts its
@@ -52,6 +56,7 @@ private:
     std::shared_ptr<Configs::DataHolder> _dataHolder;
     std::shared_ptr<IPurchaseValidate> _purchaseValidate;
     std::shared_ptr<Platform::Store::IStore> _store;
+    std::shared_ptr<Analytics::IAnalytics> _analyticsService;
     std::shared_ptr<Platform::Store::IStoreController> _controller;
     std::shared_ptr<Platform::Store::IExtensionProvider> _extensions;
     // The purchase under way: its product and callbacks, each callback used at most once.

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "game/app/ads/AdsTest.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/configs/CloudConnectionConfig.h"
 #include "game/player/configs/DataHolder.h"
-#include "game/player/configs/StaticDataHolder.h"
 #include "game/player/configs/PurchaseList.h"
+#include "game/player/configs/StaticDataHolder.h"
 #include "game/player/purchase/GooglePurchase.h"
 #include "game/player/purchase/ValidateAppStorePurchase.h"
 #include "game/player/purchase/ValidateGooglePlayPurchase.h"
@@ -60,6 +61,9 @@ protected:
                        Item("gold_pack_0", "C0", 500), Item("skin_pass", "RM", 999, false)};
         Holder->_list.push_back(List);
         Root->Bind<Configs::DataHolder>().FromInstance(Holder);
+        Root->Unbind<Modules::Analytics::IAnalytics>();
+        Root->Bind<Modules::Analytics::IAnalytics>().FromInstance(
+            std::make_shared<AdsTestSupport::JournalAnalytics>(Analytics));
         _inventory = Bus->Subscribe<Signals::CloudSignal::GetPlayerInventorySignal>(
             [this] { Events.push_back("inventory"); });
     }
@@ -113,6 +117,7 @@ protected:
     std::shared_ptr<Configs::DataHolder> Holder;
     std::shared_ptr<Configs::PurchaseList> List;
     std::vector<std::string> Events;
+    std::vector<std::string> Analytics;
 
 private:
     Platform::Subscription _inventory;
@@ -149,6 +154,9 @@ TEST_F(Purchases, AConfirmedPurchaseFiresTheInventorySignalBeforeTheSuccessCallb
     EXPECT_TRUE(log.Has(LogLevel::Info, "Validation successful!"));
     EXPECT_EQ(Coins(), 350 + 12000);
     EXPECT_EQ(store->PendingPurchaseCount(), 0u);  // confirmed, so the store forgets it
+    ASSERT_EQ(Analytics.size(), 1u);
+    EXPECT_EQ(Analytics[0].rfind("ProcessPurchase {", 0), 0u) << Analytics[0];
+    EXPECT_NE(Analytics[0].find("\"productId\":\"coins_pack_2\""), std::string::npos);
 }
 
 TEST_F(Purchases, StoreFailuresEndInTheErrorCallbackAndOnlyUnknownReasonsAreLogged) {
