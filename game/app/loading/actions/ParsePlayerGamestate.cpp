@@ -72,6 +72,7 @@ Platform::Result<void> ParsePlayerGamestate::ParseAndBind(const std::string& tex
 }
 
 void ParsePlayerGamestate::NewPlayer() {
+    Platform::Log::Info("ParsePlayerGamestate: no game state on the backend, a new player");
     _signalBus->Fire(Signals::PlayerSignal::CreatePlayerSignal{});
     SetDone();
 }

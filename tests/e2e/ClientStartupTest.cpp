@@ -1,0 +1,240 @@
+// Runs the headless client the way scripts and CI do, against a bumper-backend on 127.0.0.1,
+// and looks at what the backend and the profile hold afterwards.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/BackendClient.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/prefs/Preferences.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder() {
+    static const fs::path dir =
+        fs::temp_directory_path() / ("bumper-e2e-startup-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// A bumper-backend on an ephemeral port of 127.0.0.1, seeded from the game's seed folder.
+class BackendProgram {
+public:
+    BackendProgram() {
+        int pipeFds[2];
+        EXPECT_EQ(::pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        const std::string program = std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend";
+        const std::string db =
+            (Folder() / ("backend-" + std::to_string(_count++) + ".db")).string();
+        const std::string seed = std::string(BUMPER_SOURCE_DIR) + "/assets/backend";
+        std::vector<std::string> args{program, "--listen", "127.0.0.1:0", "--db",
+                                      db,      "--seed",   seed,          "--quiet"};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        // "bumper-backend listening on 127.0.0.1:PORT"
+        std::string out;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{pipeFds[0], POLLIN, 0};
+            if (::poll(&wait, 1, 100) == 1) {
+                char chunk[256];
+                const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+                if (got <= 0)
+                    break;
+                out.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+        _out = pipeFds[0];
+        const auto colon = out.rfind(':');
+        if (colon != std::string::npos)
+            Url = "http://127.0.0.1:" + std::to_string(std::atoi(out.c_str() + colon + 1));
+        EXPECT_FALSE(Url.empty()) << "bumper-backend said: " << out;
+    }
+    ~BackendProgram() {
+        ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, nullptr, 0);
+        ::close(_out);
+    }
+
+    std::string Url;
+
+private:
+    static inline int _count = 0;
+    pid_t _pid = -1;
+    int _out = -1;
+};
+
+struct ClientRun {
+    int Code = -1;
+    std::string Output;  // stdout and stderr
+};
+
+/// Runs the client with a profile folder of this test's own; bounded by the run's own
+/// --timeout and, to be sure, by `limit` seconds.
+ClientRun Bumper(const std::string& arguments, int limit = 60) {
+    const fs::path log = Folder() / "run.log";
+    const std::string command =
+        "timeout -s KILL " + std::to_string(limit) + " " + std::string(BUMPER_BINARY_DIR) +
+        "/bin/bumper --headless --data-dir " + (Folder() / "data").string() + " " + arguments +
+        " >" + log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+/// The game-state document the backend holds for a profile; empty when it has none.
+std::string StoredGamestate(const std::string& url, const std::string& profile) {
+    Platform::Preferences prefs(Folder() / "data" / profile);
+    Platform::MainThreadQueue queue;
+    Platform::Backend::BackendClientOptions options;
+    options.BaseUrl = url;
+    Platform::Backend::BackendClient client(options, queue);
+    client.SetTitleId("bumper-rally");
+    bool done = false;
+    std::string document;
+    client.LoginWithCustomId(
+        prefs.GetString("guest_account_id"), false,
+        [&](const auto&) {
+            client.GetUserData(
+                {"base_player_gamestate"},
+                [&](const Protocol::Backend::KeyValueResponse& r) {
+                    if (r.Data.count("base_player_gamestate"))
+                        document = r.Data.at("base_player_gamestate");
+                    done = true;
+                },
+                [&](const auto&) { done = true; });
+        },
+        [&](const auto&) { done = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        queue.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return document;
+}
+
+std::string NickOf(const std::string& document) {
+    const auto json = nlohmann::json::parse(document, nullptr, false);
+    if (json.is_discarded() || !json.contains("Nick"))
+        return {};
+    return json["Nick"]["Value"].get<std::string>();
+}
+
+const char* const ToMenu = "--exit-on-scene MainScene --timeout 30";
+const char* const NewPlayer = "ParsePlayerGamestate: no game state on the backend, a new player";
+
+}  // namespace
+
+TEST(ClientStartup, AFreshProfileBecomesANewPlayerOnTheBackendAndTheNextRunDownloadsIt) {
+    BackendProgram backend;
+    const std::string args = std::string(ToMenu) + " --backend " + backend.Url + " --profile fresh";
+    const ClientRun first = Bumper(args);
+    ASSERT_EQ(first.Code, 0) << first.Output;
+    EXPECT_EQ(Occurrences(first.Output, NewPlayer), 1u) << first.Output;
+    EXPECT_NE(first.Output.find("ExitWatch: scene MainScene reached"), std::string::npos);
+    const std::string stored = StoredGamestate(backend.Url, "fresh");
+    const std::string nick = NickOf(stored);
+    ASSERT_EQ(nick.rfind("Player", 0), 0u) << stored;
+    EXPECT_FALSE(Platform::Preferences(Folder() / "data" / "fresh").GetBool("should_local_data"));
+
+    const ClientRun second = Bumper(args);
+    ASSERT_EQ(second.Code, 0) << second.Output;
+    EXPECT_EQ(Occurrences(second.Output, NewPlayer), 0u);
+    EXPECT_NE(second.Output.find("\"Value\":\"" + nick + "\""), std::string::npos)
+        << second.Output;  // the downloaded document, as the adapter logs it
+    EXPECT_EQ(NickOf(StoredGamestate(backend.Url, "fresh")), nick);
+}
+
+TEST(ClientStartup, APendingLocalCopyIsTakenAndUploadedAtTheNextStart) {
+    BackendProgram backend;
+    const std::string args = std::string(ToMenu) + " --backend " + backend.Url + " --profile local";
+    ASSERT_EQ(Bumper(args).Code, 0);
+    // As after a run that ended before its save reached the backend.
+    // The document as the game writes it, with another nickname.
+    std::string document = StoredGamestate(backend.Url, "local");
+    const std::string nick = "\"Value\":\"" + NickOf(document) + "\"";
+    ASSERT_NE(document.find(nick), std::string::npos) << document;
+    document.replace(document.find(nick), nick.size(), "\"Value\":\"LocalHero\"");
+    {
+        Platform::Preferences prefs(Folder() / "data" / "local");
+        prefs.SetString("local_data", document);
+        prefs.SetBool("should_local_data", true);
+    }
+    const ClientRun run = Bumper(args);
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    EXPECT_EQ(NickOf(StoredGamestate(backend.Url, "local")), "LocalHero");
+    EXPECT_FALSE(Platform::Preferences(Folder() / "data" / "local").GetBool("should_local_data"));
+}
+
+TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageAndWritesTheScreenshotWhenItArrives) {
+    // Nothing listens on port 1: the start-up waits at its login popup.
+    const ClientRun stuck = Bumper(
+        "--exit-on-scene MainScene --timeout 2 --backend http://127.0.0.1:1 --profile stuck");
+    EXPECT_EQ(stuck.Code, 3);
+    EXPECT_NE(stuck.Output.find("bumper: timed out after 2 s waiting for scene MainScene"),
+              std::string::npos)
+        << stuck.Output;
+
+    const fs::path shot = Folder() / "menu.png";
+    const ClientRun arrived =
+        Bumper(std::string(ToMenu) + " --profile shot --screenshot " + shot.string());
+    ASSERT_EQ(arrived.Code, 0) << arrived.Output;
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 1280);
+    EXPECT_EQ(rgba->h, 720);
+    std::set<Uint32> colours;
+    for (int y = 0; y < rgba->h; y += 8)
+        for (int x = 0; x < rgba->w; x += 8)
+            colours.insert(*reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(colours.size(), 4u);  // the menu, not a blank or faded frame
+
+    EXPECT_EQ(Bumper("--exit-on-scene NoSuchScene --profile shot").Code, 2);
+}
