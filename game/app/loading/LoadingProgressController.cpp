@@ -5,7 +5,9 @@
 
 namespace CoreEngine::Scripts::Modules::LoadingScene {
 
-void LoadingProgressController::Awake() {
+void LoadingProgressController::Construct() {
+    // Before Awake: the manager reports its first action, which is done at once, while the
+    // scene is still being set up.
     if (!LoadingManager)
         return;
     _onProgress = LoadingManager->OnProgressUpdate.Add([this](float f) { OnProgressUpdate(f); });

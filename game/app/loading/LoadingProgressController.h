@@ -18,7 +18,7 @@ public:
     Platform::Ref<Platform::Slider> Slider;
     Platform::Ref<Platform::Text> Text;
 
-    void Awake() override;
+    void Construct() override;
     void OnProgressUpdate(float progress);
     /// The label for a share done: rounded percent, at least two digits ("07%", "56%", "100%").
     static std::string FormatPercent(float progress);

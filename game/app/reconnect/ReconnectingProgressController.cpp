@@ -4,7 +4,7 @@
 
 namespace CoreEngine::Scripts::Reconnecting {
 
-void ReconnectingProgressController::Awake() {
+void ReconnectingProgressController::Construct() {
     if (Controller)
         _onProgress = Controller->OnProgressUpdate.Add([this](float f) { OnProgressUpdate(f); });
 }

@@ -15,7 +15,7 @@ public:
     Platform::Ref<Platform::Slider> Slider;
     Platform::Ref<Platform::Text> Text;
 
-    void Awake() override;
+    void Construct() override;
     void OnProgressUpdate(float progress);
 
 protected:

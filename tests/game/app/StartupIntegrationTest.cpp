@@ -2,6 +2,7 @@
 // and the reconnection, as a player meets them.
 #include <gtest/gtest.h>
 
+#include "game/app/loading/LoadingProgressController.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/player/configs/ConnectionConfig.h"
@@ -34,6 +35,20 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Startup, TheLoadingBarRunsFrom11To100PercentAndTheMenuFollows) {
+    auto client = Client();
+    client->Engine.Step(0.02f);
+    auto* bar = client->Engine.FindObjectOfType<Modules::LoadingScene::LoadingProgressController>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> shown{bar->Text->Value};  // the first action is done at once
+    Platform::Subscription onProgress = bar->LoadingManager->OnProgressUpdate.Add([&](float f) {
+        shown.push_back(bar->Text->Value + (bar->Slider->Value() == f ? "" : "?"));
+    });
+    ASSERT_TRUE(client->Settled("MainScene"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"11%", "22%", "33%", "44%", "56%", "67%", "78%",
+                                               "89%", "100%"}));
+}
 
 TEST_F(Startup, ABackendDownAtStartShowsTheLoginPopupAndItsButtonWorksOnceTheBackendIsUp) {
     Backend->Stop();

@@ -12,8 +12,10 @@ void EndLoad::Inject(Platform::DiContainer& container) {
 
 Platform::Routine EndLoad::Action() {
     _signalBus->Fire(Signals::CoreSignal::EndLoadingSignal{});
-    co_await Platform::EndOfFrame{};
+    // Done within this frame: the change to the menu replaces the pipeline's scene at the start
+    // of the next one, and the bar is to reach 100% before that.
     SetDone();
+    co_await Platform::EndOfFrame{};
 }
 
 }  // namespace CoreEngine::Scripts::InitApplication

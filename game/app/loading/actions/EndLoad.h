@@ -10,8 +10,8 @@ class SignalBus;
 
 namespace CoreEngine::Scripts::InitApplication {
 
-/// The last load action of either pipeline: the state machine goes to the menu. Done at the
-/// end of the frame in which it asked.
+/// The last load action of either pipeline: the state machine goes to the menu. Done in the
+/// frame in which it asked, so that the pipeline reports its last share before its scene goes.
 class EndLoad final : public Modules::LoadingScene::ILoadAction {
 public:
     void Inject(Platform::DiContainer& container) override;

@@ -118,10 +118,10 @@ TEST_F(Reconnection, AFailedCallInTheMenuRunsTheWholeReconnectionBackToTheMenu) 
     AnswerReconnection("GetShopItems");
     ASSERT_TRUE(Settled("MainScene"));
     EXPECT_EQ(MachineStateId(), "MenuState");
-    // The last report would come after "Reconnect" has gone with the change to the menu.
-    ASSERT_EQ(progress.size(), 6u);
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(progress.size(), 7u);
+    for (int i = 0; i < 7; ++i)
         EXPECT_FLOAT_EQ(progress[i], (i + 1) / 7.f);
+    EXPECT_TRUE(log.Has(LogLevel::Info, "ReconnectingController: done"));
     EXPECT_NE(Root->Resolve<Configs::DataHolder>(), holder);
     EXPECT_EQ(Root->Resolve<Modules::BasePlayerGamestate::PlayerGamestate>()->Nick.Value(),
               "Again");
