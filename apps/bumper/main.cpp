@@ -5,6 +5,7 @@
 #include <random>
 
 #include "apps/bumper/EmbeddedBackend.h"
+#include "apps/bumper/ExitWatch.h"
 #include "game/app/GameApplication.h"
 #include "game/ui/PopupGallery.h"
 #include "platform/ads/AdService.h"
@@ -38,6 +39,9 @@ struct Options {
     std::string Screenshot;
     std::string Backend;
     std::string Rooms;
+    std::string ExitOnScene;
+    double Timeout = 0.0;
+    bool StoreOffline = false;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -80,15 +84,23 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.Scene,
                    "Open this registered scene directly (e.g. WidgetGallery, PopupGallery)");
     app.add_option("--screenshot", options.Screenshot,
-                   "Write the last frame to this PNG file (needs --frames N, N >= 1)")
-        ->needs(framesOption);
+                   "Write the last frame to this PNG file (needs --frames N, N >= 1, or "
+                   "--exit-on-scene)");
     app.add_option("--backend", options.Backend,
                    "Game backend URL (http://HOST:PORT); default: a backend inside this process");
     app.add_option("--rooms", options.Rooms,
                    "Room server HOST:PORT; default: a room server inside this process");
+    app.add_option("--exit-on-scene", options.ExitOnScene,
+                   "Exit 0 once this scene is loaded and its scene change is over")
+        ->excludes(framesOption);
+    app.add_option("--timeout", options.Timeout,
+                   "Exit 3 with a message after this many seconds of real time")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--store-offline", options.StoreOffline,
+                 "The in-app store never initialises, as without a store connection");
     CLI11_PARSE(app, argc, argv);
-    if (!options.Screenshot.empty() && options.Frames < 1)
-        return Fail("--screenshot needs --frames N with N >= 1", 2);
+    if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty())
+        return Fail("--screenshot needs --frames N with N >= 1, or --exit-on-scene", 2);
 
     auto folder = Platform::DataPaths::ProfileFolder(options.Profile, options.DataDir);
     if (!folder)
@@ -154,15 +166,35 @@ int main(int argc, char** argv) {
     analyticsDef.Folder = folder.Value();
     services.Analytics = Platform::Analytics::AnalyticsClient::Create(engine, services.Backend,
                                                                       std::move(analyticsDef));
+    services.StoreOffline = options.StoreOffline;
+    services.StoreAnswer =
+        options.Headless ? Platform::Store::DialogAnswer::Buy : Platform::Store::DialogAnswer::Ask;
+    services.ReachabilityUrl = options.Backend;
+    auto roomClient = std::make_shared<Platform::Rooms::RoomClient>();
+    engine.AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(roomClient));
+    services.BindRooms = [roomClient, roomSettings, resources](Platform::DiContainer& root) {
+        Platform::Rooms::BindRoomClient(root, roomClient, roomSettings, resources);
+    };
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
     CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
     Platform::WidgetGallery::Register(engine.Scenes());
     CoreEngine::Scripts::Views::Popups::PopupGallery::Register(engine.Scenes());
     if (!options.Scene.empty() && !engine.Scenes().IsRegistered(options.Scene))
         return Fail("no scene named '" + options.Scene + "'", 2);
+    if (!options.ExitOnScene.empty() && !engine.Scenes().IsRegistered(options.ExitOnScene))
+        return Fail("no scene named '" + options.ExitOnScene + "'", 2);
 
     Platform::Log::Info("Bumper Rally " + std::string(Platform::Application::Version) +
                         " starting" + (options.Headless ? " (headless)" : ""));
+    if (!options.ExitOnScene.empty() || options.Timeout > 0.0) {
+        engine.AddSystem(std::make_shared<ExitWatch>(
+            ExitWatch::Def{options.ExitOnScene, options.Timeout,
+                           options.ExitOnScene.empty() ? std::string() : options.Screenshot,
+                           &CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled},
+            presentation.Value().Render));
+    }
     engine.Start(options.Scene);
+    if (!options.ExitOnScene.empty())
+        return engine.Run();
     return RunFrames(engine, presentation.Value(), options);
 }

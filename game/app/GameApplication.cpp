@@ -3,16 +3,22 @@
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
+#include "game/app/loading/actions/LoadActions.h"
+#include "game/app/reconnect/ReconnectScene.h"
+#include "game/app/scenes/BetweenSceneController.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/ReachabilityProbe.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
+#include "platform/store/SandboxStore.h"
 
 namespace CoreEngine::Scripts::Context::Bindings {
 
@@ -31,6 +37,16 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
         root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
     if (services.Analytics)
         root->Bind<Platform::Analytics::AnalyticsClient>().FromInstance(services.Analytics);
+    root->Bind<Platform::Store::IStore>().FromInstance(
+        services.Store ? services.Store : CreateSandboxStore(services));
+    if (!services.ReachabilityUrl.empty()) {
+        auto probe = Platform::Backend::ReachabilityProbe::Start(services.ReachabilityUrl);
+        if (probe)
+            services.Engine->App().SetReachabilityProvider(
+                [probe = probe.Value()] { return probe->Reachability(); });
+        else
+            Platform::Log::Error("GameApplication: reachability: " + probe.ErrorText());
+    }
     Utils::LocalSaveHelper::SetStore(services.Preferences);
     Views::Popups::PopupTemplates::Register(*services.Resources);
 
@@ -41,9 +57,39 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     return root;
 }
 
+std::shared_ptr<Platform::Store::IStore> GameApplication::CreateSandboxStore(
+    const GameServices& services) {
+    Platform::Store::SandboxStoreOptions options;
+    options.Offline = services.StoreOffline;
+    options.Answer = services.StoreAnswer;
+    options.AssetsRoot = services.Resources->AssetsRoot();
+    if (services.Preferences)
+        options.LedgerFile = services.Preferences->Folder() / "store.json";
+    auto text = services.Resources->LoadJsonText("store/products");
+    auto products = text ? Platform::Store::SandboxProduct::ListFromJson(text.Value())
+                         : Platform::Result<std::vector<Platform::Store::SandboxProduct>>(
+                               Platform::Error{text.ErrorText()});
+    if (products)
+        options.Catalog = std::move(products).Value();
+    else  // the store then sells nothing and says so when it initialises
+        Platform::Log::Error("GameApplication: " + products.ErrorText());
+    return Platform::Store::SandboxStore::Create(*services.Engine, std::move(options));
+}
+
+bool GameApplication::SceneSettled(Platform::Engine& engine, const std::string& sceneName) {
+    Platform::SceneManager& scenes = engine.Scenes();
+    return scenes.GetSceneByName(sceneName) != nullptr && !scenes.HasPending() &&
+           scenes.GetSceneByName("Between") == nullptr &&
+           engine.FindObjectOfType<Managers::BetweenSceneController>() == nullptr;
+}
+
 void GameApplication::RegisterScenes(Platform::Engine& engine,
                                      const std::shared_ptr<Platform::DiContainer>& root,
                                      Managers::ApplicationScenes::Def def) {
+    if (!def.StartupActions)
+        def.StartupActions = &InitApplication::LoadActions::Startup;
+    if (!def.Reconnect)
+        def.Reconnect = &Reconnecting::ReconnectScene::Fill;
     Managers::ApplicationScenes::Register(engine, root, std::move(def));
 }
 

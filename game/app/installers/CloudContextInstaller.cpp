@@ -1,5 +1,6 @@
 #include "game/app/installers/CloudContextInstaller.h"
 
+#include "game/app/reconnect/CloudReconnectCommand.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/cloud/ITitleStatisticsStorage.h"
@@ -38,7 +39,8 @@ void CloudContextInstaller::InstallBindings(Platform::DiContainer& container) {
     bus.DeclareSignal<CloudSignal::GetPlayerInventorySignal>();
 
     bus.BindCommand<CloudSignal::SendPlayerGamestateSignal, Commands::SendPlayerGamestateCommand>();
-    // CloudReconnectCommand comes with the reconnection.
+    bus.BindCommand<CloudSignal::CloudCommunicationErrorSignal,
+                    Reconnecting::CloudReconnectCommand>();
     bus.BindCommand<CloudSignal::MarkAsHackerSignal, Commands::Cloud::PlayerMarkAsHackerCommand>();
     bus.BindCommand<CloudSignal::GetPlayerInventorySignal, Commands::GetPlayerInventoryCommand>();
     bus.BindCommand<CloudSignal::MakeCoinsPaymentsSignal,

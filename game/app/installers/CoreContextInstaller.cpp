@@ -16,9 +16,12 @@
 #include "game/player/commands/AddXpCommand.h"
 #include "game/player/commands/CreatePlayerCommand.h"
 #include "game/player/configs/StaticDataHolder.h"
-#include "game/ui/PopupFactory.h"
 #include "game/player/hacker/HackerDetectionManager.h"
 #include "game/player/hacker/HackerService.h"
+#include "game/player/purchase/IPurchaseValidate.h"
+#include "game/player/purchase/PurchaseService.h"
+#include "game/player/purchase/ValidateGooglePlayPurchase.h"
+#include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
 #include "platform/di/DiContainer.h"
@@ -76,6 +79,13 @@ void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<HelperControllers::ApplicationFocusController>()
         .FromNewComponentOnNewGameObject()
         .NonLazy();
+    container.Bind<Modules::Purchase::IPurchaseValidate>()
+        .To<Modules::Purchase::ValidateGooglePlayPurchase>()
+        .AsSingle();
+    // Injected by the InitializationShop load action, once the configuration is bound.
+    container.Bind<Modules::Purchase::PurchaseService>()
+        .FromInstance(std::make_shared<Modules::Purchase::PurchaseService>())
+        .WithoutInjection();
 }
 
 std::shared_ptr<Configs::StaticDataHolder> CoreContextInstaller::LoadStaticDataHolder(

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/app/loading/LoadingManager.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/Component.h"
+
+namespace CoreEngine::Scripts::Reconnecting {
+
+/// The pipeline of the scene "Reconnect": the seven load actions of a reconnection, run one
+/// after another like the start-up's, each injected just before it starts; reports the share
+/// done after each one.
+class ReconnectingController : public Platform::Component {
+public:
+    using ActionList = Modules::LoadingScene::LoadingManager::ActionList;
+
+    /// Makes the actions to run; empty: the seven of a reconnection.
+    std::function<ActionList()> Actions;
+    /// Listeners of the progress, 0..1, called after each completed action.
+    Platform::CallbackList<float> OnProgressUpdate;
+
+    void Inject(Platform::DiContainer& container) override { _injector = &container; }
+    void Construct() override;
+
+    /// Actions not yet completed, the running one first.
+    std::size_t Remaining() const { return _actions.size(); }
+
+private:
+    Platform::Routine Load();
+
+    Platform::DiContainer* _injector = nullptr;
+    std::deque<std::unique_ptr<Modules::LoadingScene::ILoadAction>> _actions;
+    // A done action's routine may still be running; it lives as long as the controller.
+    std::vector<std::unique_ptr<Modules::LoadingScene::ILoadAction>> _finished;
+};
+
+}  // namespace CoreEngine::Scripts::Reconnecting

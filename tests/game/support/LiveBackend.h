@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/backend/BackendClient.h"
+#include "platform/core/Engine.h"
+#include "services/backend/BackendHttpServer.h"
+#include "services/backend/BackendSeed.h"
+#include "services/backend/BackendService.h"
+#include "services/backend/BackendTestSupport.h"
+#include "services/backend/SqliteStore.h"
+
+namespace TestSupport {
+
+/// A real backend on 127.0.0.1 in this process, over a SQLite file of its own. Its port stays
+/// the same across Stop and Start, so a client can meet it down and then up again.
+class LiveBackend {
+public:
+    /// Seeded from the game's own seed folder (assets/backend).
+    static std::unique_ptr<LiveBackend> FromAssets() {
+        auto backend = std::unique_ptr<LiveBackend>(new LiveBackend());
+        const auto report = Services::Backend::BackendSeed::Apply(
+            *backend->Store, std::string(BUMPER_SOURCE_DIR) + "/assets/backend",
+            backend->Service->NowMs() / 1000);
+        if (!report.Ok())
+            throw std::runtime_error("seed: " + report.Errors.front());
+        backend->Start();
+        return backend;
+    }
+    /// Seeded with the backend tests' small titles ("title-a", "title-b").
+    static std::unique_ptr<LiveBackend> FromTestSeed() {
+        auto backend = std::unique_ptr<LiveBackend>(new LiveBackend());
+        for (const char* title : {"title-a", "title-b"})
+            if (!backend->Store->Seed(BackendTest::MakeSeed(title, true), 1))
+                throw std::runtime_error("seed");
+        backend->Start();
+        return backend;
+    }
+    ~LiveBackend() { Stop(); }
+
+    void Start() {
+        if (_server)
+            return;
+        Services::Backend::BackendHttpServerOptions options;
+        options.KeepAliveTimeoutSeconds = 1;  // Stop waits for idle kept connections
+        _server = std::make_unique<Services::Backend::BackendHttpServer>(*Service, options);
+        auto bound = _server->Bind("127.0.0.1", Port);
+        if (!bound)
+            throw std::runtime_error("bind: " + bound.Error().Message);
+        Port = bound.Value();
+        _server->Start();
+    }
+    void Stop() {
+        if (_server)
+            _server->Stop();
+        _server.reset();
+    }
+    bool Running() const { return _server != nullptr; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port); }
+
+    /// A client of this backend delivering on the engine's queue.
+    std::shared_ptr<Platform::Backend::BackendClient> Client(Platform::Engine& engine) const {
+        Platform::Backend::BackendClientOptions options;
+        options.BaseUrl = Url();
+        options.ConnectTimeoutSeconds = 1;
+        options.RequestTimeoutSeconds = 5;
+        return std::make_shared<Platform::Backend::BackendClient>(options, engine.Queue());
+    }
+
+    BackendTest::TempDir Dir;
+    std::shared_ptr<Services::Backend::SqliteStore> Store;
+    std::unique_ptr<Services::Backend::BackendService> Service;
+    int Port = 0;
+
+private:
+    LiveBackend() {
+        Services::Backend::SqliteStoreOptions options;
+        options.Path = (Dir.Path / "backend.db").string();
+        auto opened = Services::Backend::SqliteStore::Open(options);
+        if (!opened)
+            throw std::runtime_error(opened.Error().Message);
+        Store = std::move(opened).Value();
+        Service = std::make_unique<Services::Backend::BackendService>(Store);
+    }
+
+    std::unique_ptr<Services::Backend::BackendHttpServer> _server;
+};
+
+/// Steps frames of `step` seconds of the engine's clock until `done` holds, giving the
+/// network real time between frames; false when `wallSeconds` of real time went by first.
+inline bool PumpUntil(Platform::Engine& engine, const std::function<bool()>& done,
+                      double wallSeconds = 15.0, float step = 1.f / 60.f) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        engine.Step(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace TestSupport
