@@ -1,5 +1,6 @@
 #include "game/app/reconnect/CloudReconnectCommand.h"
 
+#include "game/app/GameApplication.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
 #include "game/app/signals/CoreSignal.h"
@@ -51,11 +52,19 @@ void CloudReconnectCommand::Execute() {
 
 void CloudReconnectCommand::OnMenuScene() {
     _afterStartup = false;
-    // Not inside the menu state's entry: the next frame, if the menu is still where we are.
+    // Not inside the menu state's entry, and not while its scene change runs: a second change
+    // started during the first would load "Reconnect" twice.
     std::weak_ptr<const int> life = _life;
     _engine->Queue().Post([this, life] {
-        if (!life.expired() && InState(*_machineState, "MenuState"))
+        if (life.expired())
+            return;
+        if (!InState(*_machineState, "MenuState")) {
+            _afterStartup = true;  // for the next arrival in the menu
+        } else if (!Context::Bindings::GameApplication::SceneSettled(*_engine, "MainScene")) {
+            OnMenuScene();
+        } else {
             Reconnect();
+        }
     });
 }
 
