@@ -11,6 +11,8 @@
 #include "game/player/commands/GetPlayerInventoryCommand.h"
 #include "game/player/commands/MakeCoinsPaymentsCommand.h"
 #include "game/player/commands/MakeGoldPaymentsCommand.h"
+#include "game/player/commands/NeedMoreCoinsCommand.h"
+#include "game/player/commands/NeedMoreGoldCommand.h"
 #include "game/player/commands/PlayerMarkAsHackerCommand.h"
 #include "game/player/commands/SendPlayerGamestateCommand.h"
 #include "platform/di/DiContainer.h"
@@ -45,7 +47,11 @@ void CloudContextInstaller::InstallBindings(Platform::DiContainer& container) {
                     Commands::InGamePayments::MakeCoinsPaymentsCommand>();
     bus.BindCommand<CloudSignal::MakeGoldPaymentsSignal,
                     Commands::InGamePayments::MakeGoldPaymentsCommand>();
-    // NeedMoreCoinsCommand and NeedMoreGoldCommand come with the popups they open.
+    bus.BindCommand<CloudSignal::NeedMoreCoinsSignal,
+                    Commands::InGamePayments::NeedMoreCoinsCommand>(
+        &CloudSignal::NeedMoreCoinsSignal::Amount);
+    bus.BindCommand<CloudSignal::NeedMoreGoldSignal, Commands::InGamePayments::NeedMoreGoldCommand>(
+        &CloudSignal::NeedMoreGoldSignal::Amount);
 }
 
 }  // namespace CoreEngine::Scripts::Context::Bindings

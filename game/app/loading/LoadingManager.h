@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/app/loading/ILoadAction.h"
+#include "game/app/loading/LoadActionQueue.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
 
@@ -15,7 +16,7 @@ namespace CoreEngine::Scripts::Modules::LoadingScene {
 /// reports the share done after each one.
 class LoadingManager : public Platform::Component {
 public:
-    using ActionList = std::vector<std::unique_ptr<ILoadAction>>;
+    using ActionList = LoadActionQueue::ActionList;
 
     /// Makes the actions to run, in order; set where the scene is built.
     std::function<ActionList()> Actions;
@@ -26,15 +27,11 @@ public:
     void Construct() override;
 
     /// Actions not yet completed, the running one first.
-    std::size_t Remaining() const { return _actions.size(); }
+    std::size_t Remaining() const { return _queue.Remaining(); }
 
 private:
-    Platform::Routine Load();
-
     Platform::DiContainer* _injector = nullptr;
-    std::deque<std::unique_ptr<ILoadAction>> _actions;
-    // A done action's routine may still be running; it lives as long as the manager.
-    std::vector<std::unique_ptr<ILoadAction>> _finished;
+    LoadActionQueue _queue;
 };
 
 }  // namespace CoreEngine::Scripts::Modules::LoadingScene

@@ -27,15 +27,11 @@ public:
     void Construct() override;
 
     /// Actions not yet completed, the running one first.
-    std::size_t Remaining() const { return _actions.size(); }
+    std::size_t Remaining() const { return _queue.Remaining(); }
 
 private:
-    Platform::Routine Load();
-
     Platform::DiContainer* _injector = nullptr;
-    std::deque<std::unique_ptr<Modules::LoadingScene::ILoadAction>> _actions;
-    // A done action's routine may still be running; it lives as long as the controller.
-    std::vector<std::unique_ptr<Modules::LoadingScene::ILoadAction>> _finished;
+    Modules::LoadingScene::LoadActionQueue _queue;
 };
 
 }  // namespace CoreEngine::Scripts::Reconnecting

@@ -1,9 +1,11 @@
 #include "game/app/scenes/ApplicationScenes.h"
 
+#include "game/app/ads/ShowAdsController.h"
 #include "game/app/installers/GameInstaller.h"
 #include "game/app/loading/LoadingProgressController.h"
 #include "game/app/scenes/BetweenSceneController.h"
 #include "game/app/scenes/MatchUnavailableController.h"
+#include "game/player/configs/DataHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
@@ -65,6 +67,9 @@ void ApplicationScenes::Register(Platform::Engine& engine,
     scenes.Register("Between", [rootOf](Platform::Scene& scene) { BuildBetween(scene, rootOf()); });
     scenes.Register("MainScene", [rootOf, fill = def.MainScene](Platform::Scene& scene) {
         TitledScene(scene, rootOf(), "Main menu", fill);
+        // Opened straight from --scene there is no configuration yet, and so no ads.
+        if (rootOf().HasBinding<Configs::DataHolder>())
+            scene.CreateObject("Ads").AddComponent<Modules::Ads::ShowAdsController>();
     });
     scenes.Register("ConnectToGame", [rootOf, fill = def.ConnectToGame](Platform::Scene& scene) {
         TitledScene(scene, rootOf(), "Connecting...", fill);

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include "game/app/ads/ShowAdsController.h"
 #include "game/app/loading/LoadingProgressController.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
 #include "game/app/scenes/ApplicationScenes.h"
 #include "game/app/scenes/LoadSceneModel.h"
 #include "game/app/signals/CoreSignal.h"
+#include "game/player/configs/DataHolder.h"
 #include "game/support/AppTest.h"
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/WindowManager.h"
 #include "game/ui/popups/PopupTemplates.h"
+#include "platform/ads/AdService.h"
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "services/backend/BackendTestSupport.h"
 
 using namespace CoreEngine::Scripts;
 using Modules::LoadingScene::LoadingProgressController;
@@ -110,4 +117,27 @@ TEST_F(SceneChange, PlayWithoutMatchesAnswersAsAFailedConnectionAndOkGoesBackToT
     EXPECT_TRUE(Engine.RunUntil(
         [&] { return windows->Count() == 0 && Loaded() == std::vector<std::string>{"MainScene"}; },
         6.f, 0.1f));
+}
+
+TEST_F(SceneChange, TheMenuCountsItsStartsForTheAdsOnceAConfigurationIsBound) {
+    BackendTest::TempDir folder;
+    Root->Bind<Platform::Preferences>().FromInstance(
+        std::make_shared<Platform::Preferences>(folder.Path));
+    Root->Bind<Configs::DataHolder>().FromInstance(std::make_shared<Configs::DataHolder>());
+    Platform::Ads::AdServiceDef ads;
+    ads.Headless = true;
+    Root->Bind<Platform::Ads::AdService>().FromInstance(
+        std::make_shared<Platform::Ads::AdService>(Engine, ads));
+    auto backend = std::make_shared<Platform::Backend::BackendClient>(
+        Platform::Backend::BackendClientOptions{}, Engine.Queue());
+    Platform::Analytics::AnalyticsDef analytics;
+    analytics.Folder = folder.Path;
+    Root->Bind<Platform::Analytics::AnalyticsClient>().FromInstance(
+        Platform::Analytics::AnalyticsClient::Create(Engine, backend, analytics));
+    Bus->Fire(CoreSignal::LoadSceneSignal("MainScene"));
+    ASSERT_TRUE(Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"MainScene"}; },
+                                6.f, 0.1f));
+    EXPECT_NE(Engine.FindObjectOfType<Modules::Ads::ShowAdsController>(), nullptr);
+    Engine.Step(0.1f);
+    EXPECT_EQ(Root->Resolve<Platform::Preferences>()->GetInt("ads_showed"), 1);
 }

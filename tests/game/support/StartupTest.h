@@ -19,6 +19,7 @@
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/util/LocalSaveHelper.h"
 #include "game/util/SerializeHelper.h"
+#include "platform/ads/AdService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/store/SandboxStore.h"
 #include "platform/ui/Button.h"
@@ -52,6 +53,11 @@ public:
         offline.BaseUrl = "http://127.0.0.1:9";
         Root->Bind<Platform::Backend::BackendClient>().FromInstance(
             std::make_shared<Platform::Backend::BackendClient>(offline, Engine.Queue()));
+        // The menu scene shows ads, as in the client.
+        Platform::Ads::AdServiceDef ads;
+        ads.Headless = true;
+        Root->Bind<Platform::Ads::AdService>().FromInstance(
+            std::make_shared<Platform::Ads::AdService>(Engine, ads));
         Platform::Store::SandboxStoreOptions store;
         store.Answer = Platform::Store::DialogAnswer::Buy;
         store.AssetsRoot = std::filesystem::path(BUMPER_SOURCE_DIR) / "assets";

@@ -98,8 +98,10 @@ TEST_F(ClientFixture, OutcomesArriveOnALaterDrainExactlyOnce) {
     client->UpdateUserData({{"base_player_gamestate", R"({"Nick":"O'Neil"})"}}, save.Ok(),
                            save.Fail());
     client->SubtractUserVirtualCurrency("C0", 100, pay.Ok(), pay.Fail());
+    ASSERT_TRUE(DrainUntil(Queue, [&] { return save.Done() && pay.Done(); }));
+    // After the first answer: two requests in flight may be served in either order.
     client->SubtractUserVirtualCurrency("C0", 100000, overdraw.Ok(), overdraw.Fail());
-    ASSERT_TRUE(DrainUntil(Queue, [&] { return save.Done() && pay.Done() && overdraw.Done(); }));
+    ASSERT_TRUE(DrainUntil(Queue, [&] { return overdraw.Done(); }));
     client->GetUserData({"base_player_gamestate", "absent"}, read.Ok(), read.Fail());
     ASSERT_TRUE(DrainUntil(Queue, [&] { return read.Done(); }));
     EXPECT_EQ(client->Outstanding(), 0u);

@@ -148,7 +148,7 @@ TEST_F(SandboxStoreTest, APaidPurchaseCarriesAReceiptTheBackendKeyVerifies) {
     EXPECT_EQ(listener->Calls.size(), 1u);  // never inside the call
     Engine.Step(0.02f);
     ASSERT_EQ(listener->Purchases.size(), 1u);
-    const Product& bought = listener->Purchases[0];
+    const Product bought = listener->Purchases[0];  // a copy: the list grows below
     ASSERT_TRUE(bought.HasReceipt());
 
     const auto receipt = nlohmann::json::parse(bought.Receipt);
