@@ -208,7 +208,7 @@ TEST(ClientStartup, APendingLocalCopyIsTakenAndUploadedAtTheNextStart) {
     EXPECT_FALSE(Platform::Preferences(Folder() / "data" / "local").GetBool("should_local_data"));
 }
 
-TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageAndWritesTheScreenshotWhenItArrives) {
+TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStoreCanBeOffline) {
     // Nothing listens on port 1: the start-up waits at its login popup.
     const ClientRun stuck = Bumper(
         "--exit-on-scene MainScene --timeout 2 --backend http://127.0.0.1:1 --profile stuck");
@@ -218,9 +218,10 @@ TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageAndWritesTheScreenshotWhenItA
         << stuck.Output;
 
     const fs::path shot = Folder() / "menu.png";
-    const ClientRun arrived =
-        Bumper(std::string(ToMenu) + " --profile shot --screenshot " + shot.string());
+    const ClientRun arrived = Bumper(std::string(ToMenu) + " --profile shot --store-offline" +
+                                     " --screenshot " + shot.string());
     ASSERT_EQ(arrived.Code, 0) << arrived.Output;
+    EXPECT_NE(arrived.Output.find("OnInitializeFailed: PurchasingUnavailable"), std::string::npos);
     SDL_Surface* loaded = IMG_Load(shot.string().c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
