@@ -2,7 +2,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "support/Screenshot.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,21 +40,11 @@ TEST(BumperFlags, HeadlessGalleryScreenshotShowsMoreThanTheBackground) {
     const fs::path shot = TempFile("gallery.png");
     ASSERT_EQ(
         RunBumper("--headless --scene WidgetGallery --frames 5 --screenshot " + shot.string()), 0);
-    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    EXPECT_EQ(rgba->w, 1280);
-    EXPECT_EQ(rgba->h, 720);
-    // Count colours on a coarse grid: widgets, sprites and text give many.
-    std::set<Uint32> colours;
-    for (int y = 0; y < rgba->h; y += 8)
-        for (int x = 0; x < rgba->w; x += 8)
-            colours.insert(*reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
-    SDL_FreeSurface(rgba);
-    EXPECT_GT(colours.size(), 100u);
+    const auto facts = TestSupport::ReadScreenshot(shot);
+    ASSERT_TRUE(facts) << IMG_GetError();
+    EXPECT_EQ(facts->Width, 1280);
+    EXPECT_EQ(facts->Height, 720);
+    EXPECT_GT(facts->Colours, 100u);
 }
 
 TEST(BumperFlags, RefusesUnknownScenesAndScreenshotsWithoutFrames) {

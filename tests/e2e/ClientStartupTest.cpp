@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/Screenshot.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -222,20 +224,11 @@ TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStor
                                      " --screenshot " + shot.string());
     ASSERT_EQ(arrived.Code, 0) << arrived.Output;
     EXPECT_NE(arrived.Output.find("OnInitializeFailed: PurchasingUnavailable"), std::string::npos);
-    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    EXPECT_EQ(rgba->w, 1280);
-    EXPECT_EQ(rgba->h, 720);
-    std::set<Uint32> colours;
-    for (int y = 0; y < rgba->h; y += 8)
-        for (int x = 0; x < rgba->w; x += 8)
-            colours.insert(*reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4));
-    SDL_FreeSurface(rgba);
-    EXPECT_GT(colours.size(), 4u);  // the menu, not a blank or faded frame
+    const auto facts = TestSupport::ReadScreenshot(shot);
+    ASSERT_TRUE(facts) << IMG_GetError();
+    EXPECT_EQ(facts->Width, 1280);
+    EXPECT_EQ(facts->Height, 720);
+    EXPECT_GT(facts->Colours, 4u);  // the menu, not a blank or faded frame
 
     EXPECT_EQ(Bumper("--exit-on-scene NoSuchScene --profile shot").Code, 2);
 }

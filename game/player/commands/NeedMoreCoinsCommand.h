@@ -1,27 +1,15 @@
 #pragma once
 
-#include <memory>
-
-#include "platform/di/DiContainer.h"
-
-namespace CoreEngine::Scripts::Views::Popups {
-class PopupFactory;
-class WindowManager;
-}  // namespace CoreEngine::Scripts::Views::Popups
+#include "game/player/commands/NeedMoreCommand.h"
+#include "game/ui/PopupFactory.h"
 
 namespace CoreEngine::Scripts::Commands::InGamePayments {
 
-/// Replaces the waiting popup of a payment short of coins with the popup saying how much is
+/// Replaces the waiting popup of a payment short of coins with the popup saying how many are
 /// missing.
-class NeedMoreCoinsCommand {
+class NeedMoreCoinsCommand final : public NeedMoreCommand {
 public:
-    void Inject(Platform::DiContainer& container);
-    /// `value`: the coins missing.
-    void Execute(int value);
-
-private:
-    std::shared_ptr<Views::Popups::WindowManager> _windowManager;
-    std::shared_ptr<Views::Popups::PopupFactory> _popupFactory;
+    NeedMoreCoinsCommand() : NeedMoreCommand(&Views::Popups::PopupFactory::NeedMoreCoins) {}
 };
 
 }  // namespace CoreEngine::Scripts::Commands::InGamePayments
