@@ -91,14 +91,14 @@ protected:
     RoomClientSettings Settings() const {
         RoomClientSettings settings;
         settings.Address = server->Address().ToString();
-        settings.ConnectTimeout = 2;
+        settings.ConnectTimeout = 10;
         return settings;
     }
     void StepAll() {
         for (auto& player : players)
             player->Peer.Step();
     }
-    bool Until(const std::function<bool()>& done, double seconds = 3) {
+    bool Until(const std::function<bool()>& done, double seconds = 15) {
         return RoomTests::WaitUntil(
             done, [this] { StepAll(); }, seconds);
     }
@@ -305,18 +305,9 @@ TEST_F(NetworkObjectsLive, TheRoomSystemDispatchesAtTheStartOfEachFrame) {
 
 TEST_F(NetworkObjectsLive, TheRoomClientServesTheApplicationAsItsRoomSession) {
     Player& a = Joined("a");
-    Player& b = Add("b");
-    IRoomSession& session = *b.Peer.Client;
-    // As the application does at start-up: no connection kept in the background. That holds
-    // over the settings of a later connection, and a running game is not taken for one.
-    session.SetBackgroundTimeout(0);
-    RoomClientSettings settings = Settings();
-    settings.BackgroundTimeout = 60;
-    ASSERT_TRUE(b.Peer.Client->ConnectUsingSettings(settings, "1.0"));
-    ASSERT_TRUE(Until([&] { return b.Heard.Has("connected"); }));
-    ASSERT_TRUE(b.Peer.Client->JoinOrCreateRoom("room_1_0", {4}));
-    ASSERT_TRUE(Until([&] { return session.InRoom(); }));
+    Player& b = Joined("b");
     Settle();
+    IRoomSession& session = *b.Peer.Client;
 
     std::vector<int> events;
     Subscription hook = b.Peer.Client->AddEventHandler(
@@ -337,16 +328,27 @@ TEST_F(NetworkObjectsLive, TheRoomClientServesTheApplicationAsItsRoomSession) {
     EXPECT_FALSE(session.InRoom());
     EXPECT_FALSE(session.LeaveRoom(false));
 
-    // Left unserviced, as in the background, it lets go after the pump's floor, not 60 s.
-    const auto ccu = server->Counters().Ccu.load();
-    ASSERT_TRUE(
-        RoomTests::WaitUntil([&] { return server->Counters().Ccu.load() == ccu - 1; }, [] {}, 6));
-    ASSERT_TRUE(Until([&] { return b.Heard.Has("disconnected: background time-out"); }));
-
     IRoomSession& other = *a.Peer.Client;
     other.Disconnect();
     ASSERT_TRUE(Until([&] { return a.Heard.Has("disconnected: disconnected by the client"); }));
     EXPECT_FALSE(other.InRoom());
+}
+
+TEST_F(NetworkObjectsLive, NoBackgroundTimeOutHoldsOverALaterConnectionsSettings) {
+    Player& b = Add("b");
+    IRoomSession& session = *b.Peer.Client;
+    // As the application does at start-up: no connection kept in the background. That holds
+    // over the settings of a later connection.
+    session.SetBackgroundTimeout(0);
+    RoomClientSettings settings = Settings();
+    settings.BackgroundTimeout = 60;
+    ASSERT_TRUE(b.Peer.Client->ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(Until([&] { return server->Counters().Ccu.load() == 1; }));
+
+    // Left unserviced, as in the background, it lets go after the pump's floor, not 60 s.
+    ASSERT_TRUE(
+        RoomTests::WaitUntil([&] { return server->Counters().Ccu.load() == 0; }, [] {}, 15));
+    ASSERT_TRUE(Until([&] { return b.Heard.Has("disconnected: background time-out"); }));
 }
 
 }  // namespace

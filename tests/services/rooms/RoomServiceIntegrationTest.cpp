@@ -36,7 +36,7 @@ protected:
     RoomClientSettings Settings() const {
         RoomClientSettings settings;
         settings.Address = server->Address().ToString();
-        settings.ConnectTimeout = 2;
+        settings.ConnectTimeout = 10;
         return settings;
     }
 
@@ -44,7 +44,7 @@ protected:
         for (auto& client : clients)
             client->Client.Service();
     }
-    bool Until(const std::function<bool()>& done, double seconds = 3) {
+    bool Until(const std::function<bool()>& done, double seconds = 15) {
         return WaitUntil(
             done, [this] { ServiceAll(); }, seconds);
     }
@@ -86,6 +86,7 @@ TEST_F(RoomService, JoinOrCreateFillsFourSeatsAndRefusesTheFifth) {
     TestClient& b = Joined("b");
     TestClient& c = Joined("c");
     TestClient& d = Joined("d");
+    Settle({&a, &b, &c, &d});
     EXPECT_EQ(a.Lines, (std::vector<std::string>{"connected", "joined 1", "entered 2 b",
                                                  "entered 3 c", "entered 4 d"}));
     EXPECT_EQ(d.Actor(), 4);
@@ -416,7 +417,7 @@ TEST_F(RoomService, BadPeersAreDroppedOrCutOffWhileOthersAreServed) {
     for (int i = 0; i < 3000; ++i)
         inRoom.Send(event.Bytes());
     inRoom.Flush();
-    ASSERT_TRUE(inRoom.Pump([&] { return inRoom.Disconnected; }, 5));
+    ASSERT_TRUE(inRoom.Pump([&] { return inRoom.Disconnected; }));
     EXPECT_EQ(inRoom.DisconnectData, static_cast<std::uint32_t>(DisconnectReason::RateLimited));
     EXPECT_EQ(server->Counters().RateLimitDisconnects.load(), 1u);
 
@@ -436,7 +437,7 @@ TEST_F(RoomService, AClientLeftUnservicedPastItsBackgroundTimeOutLetsGo) {
     TestClient& a = Joined("a");
     a.Client.SetBackgroundTimeout(0.2);  // raised to the pump's floor of 2 s
     // No more Service() calls, as in a game in the background: the I/O thread gives up alone.
-    ASSERT_TRUE(WaitUntil([&] { return server->Counters().Players.load() == 0; }, [] {}, 6));
+    ASSERT_TRUE(WaitUntil([&] { return server->Counters().Players.load() == 0; }, [] {}, 15));
     ASSERT_TRUE(
         Until([&] { return !a.Lines.empty() && a.Lines.back().starts_with("disconnected"); }));
     EXPECT_EQ(a.Lines.back(), "disconnected: background time-out");

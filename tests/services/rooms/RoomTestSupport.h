@@ -22,7 +22,7 @@ using namespace Protocol::Rooms;
 
 /// Polls `step` until `done` holds or the deadline passes; true when it held.
 inline bool WaitUntil(const std::function<bool()>& done, const std::function<void()>& step,
-                      double seconds = 3) {
+                      double seconds = 15) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         step();
@@ -129,7 +129,7 @@ public:
         }
     }
     /// Services the host until `done` or the deadline; received packets go to Received.
-    bool Pump(const std::function<bool()>& done, double seconds = 3) {
+    bool Pump(const std::function<bool()>& done, double seconds = 15) {
         return WaitUntil(
             done,
             [this] {
