@@ -355,4 +355,21 @@ void BackendClient::WriteEvents(std::vector<P::AnalyticsEvent> events,
     Send(std::move(request), std::move(onSuccess), std::move(onError));
 }
 
+void BackendClient::UpdateUserTitleDisplayName(const std::string& displayName,
+                                               OnSuccess<P::SetDisplayNameResponse> onSuccess,
+                                               OnError onError) {
+    P::SetDisplayNameRequest request;
+    request.DisplayName = displayName;
+    Send(std::move(request), std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::GetLeaderboard(const std::string& statisticName, std::int64_t maxResultsCount,
+                                   OnSuccess<P::GetLeaderboardResponse> onSuccess,
+                                   OnError onError) {
+    P::GetLeaderboardRequest request;
+    request.StatisticName = statisticName;
+    request.MaxResultsCount = maxResultsCount;
+    Send(std::move(request), std::move(onSuccess), std::move(onError));
+}
+
 }  // namespace Platform::Backend

@@ -98,6 +98,14 @@ public:
     /// Records a batch of analytics events (at most kMaxEventsPerBatch).
     void WriteEvents(std::vector<Protocol::Backend::AnalyticsEvent> events,
                      OnSuccess<Protocol::Backend::WriteEventsResponse> onSuccess, OnError onError);
+    /// Sets the logged-in player's display name, the name other players see on leaderboards.
+    void UpdateUserTitleDisplayName(const std::string& displayName,
+                                    OnSuccess<Protocol::Backend::SetDisplayNameResponse> onSuccess,
+                                    OnError onError);
+    /// The title's top `maxResultsCount` players (at most 100) of one statistic, highest first.
+    void GetLeaderboard(const std::string& statisticName, std::int64_t maxResultsCount,
+                        OnSuccess<Protocol::Backend::GetLeaderboardResponse> onSuccess,
+                        OnError onError);
 
 private:
     struct Session;

@@ -18,6 +18,8 @@ constexpr std::array<CallInfo, kCallCount> kCalls{{
     {Call::UpdatePlayerStatistics, "/v1/UpdatePlayerStatistics", "update_statistics", true},
     {Call::ValidateReceipt, "/v1/ValidateStoreReceipt", "validate_receipt", true},
     {Call::WriteEvents, "/v1/WriteEvents", "write_events", true},
+    {Call::SetDisplayName, "/v1/UpdateUserTitleDisplayName", "set_display_name", true},
+    {Call::GetLeaderboard, "/v1/GetLeaderboard", "get_leaderboard", true},
 }};
 
 constexpr bool TableInOrder() {

@@ -20,6 +20,8 @@ enum class Call : std::uint8_t {
     UpdatePlayerStatistics,
     ValidateReceipt,
     WriteEvents,
+    SetDisplayName,
+    GetLeaderboard,
     Count
 };
 
@@ -38,5 +40,8 @@ inline constexpr std::size_t kCallCount = static_cast<std::size_t>(Call::Count);
 inline constexpr std::size_t kMinCustomIdLength = 6;
 inline constexpr std::size_t kMaxCustomIdLength = 128;
 inline constexpr std::size_t kMaxEventsPerBatch = 100;
+inline constexpr std::size_t kMinDisplayNameLength = 3;  // characters (code points)
+inline constexpr std::size_t kMaxDisplayNameLength = 32;
+inline constexpr std::int64_t kMaxLeaderboardCount = 100;  // larger counts are cut to this
 
 }  // namespace Protocol::Backend

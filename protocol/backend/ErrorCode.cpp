@@ -50,6 +50,7 @@ constexpr std::array<ErrorInfo, static_cast<std::size_t>(ErrorCode::Count)> kErr
     {ErrorCode::InvalidResponse, "InvalidResponse", 0, "unreadable answer from the backend"},
     {ErrorCode::NotLoggedIn, "NotLoggedIn", 0, "not logged in"},
     {ErrorCode::ClientShutDown, "ClientShutDown", 0, "backend client shut down"},
+    {ErrorCode::InvalidDisplayName, "InvalidDisplayName", 400, "invalid display name"},
 }};
 
 constexpr bool TableInOrder() {

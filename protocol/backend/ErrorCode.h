@@ -41,12 +41,13 @@ enum class ErrorCode : std::uint16_t {
     ReceiptProductUnknown = 28,  // product id matches no catalogue item
     ReceiptOfOtherPlayer = 29,   // order already redeemed by another player
     TooManyEvents = 30,
-    Internal = 31,          // storage failure: nothing was changed
-    ConnectionFailed = 32,  // client side: could not reach the backend
-    Timeout = 33,           // client side: no answer in time
-    InvalidResponse = 34,   // client side: the answer could not be read
-    NotLoggedIn = 35,       // client side: the request needs a login first
-    ClientShutDown = 36,    // client side: the client was destroyed before answering
+    Internal = 31,            // storage failure: nothing was changed
+    ConnectionFailed = 32,    // client side: could not reach the backend
+    Timeout = 33,             // client side: no answer in time
+    InvalidResponse = 34,     // client side: the answer could not be read
+    NotLoggedIn = 35,         // client side: the request needs a login first
+    ClientShutDown = 36,      // client side: the client was destroyed before answering
+    InvalidDisplayName = 37,  // display name too short, too long or with characters refused
     Count
 };
 

@@ -275,6 +275,62 @@ void WriteEventsRequest::Read(JsonFields& f) {
     }
 }
 
+void SetDisplayNameResponse::Write(json& j) const {
+    j["displayName"] = DisplayName;
+}
+void SetDisplayNameResponse::Read(JsonFields& f) {
+    f.String("displayName", DisplayName);
+}
+
+void SetDisplayNameRequest::Write(json& j) const {
+    RequestBase::Write(j);
+    j["displayName"] = DisplayName;
+}
+void SetDisplayNameRequest::Read(JsonFields& f) {
+    RequestBase::Read(f);
+    f.String("displayName", DisplayName);
+}
+
+void GetLeaderboardResponse::Write(json& j) const {
+    j["statisticName"] = StatisticName;
+    json list = json::array();
+    for (const auto& e : Entries) {
+        list.push_back({{"position", e.Position},
+                        {"playerId", e.PlayerId},
+                        {"displayName", e.DisplayName},
+                        {"value", e.Value}});
+    }
+    j["entries"] = std::move(list);
+}
+void GetLeaderboardResponse::Read(JsonFields& f) {
+    f.String("statisticName", StatisticName);
+    const json* list = f.Member("entries", json::value_t::array);
+    if (!list)
+        return;
+    for (const auto& element : *list) {
+        JsonFields inner(element, "entries[]");
+        LeaderboardEntry entry;
+        inner.Int64("position", entry.Position);
+        inner.String("playerId", entry.PlayerId);
+        inner.String("displayName", entry.DisplayName, false);
+        inner.Int64("value", entry.Value);
+        if (!inner.Good())
+            return f.Fail(inner.Report().Message);
+        Entries.push_back(std::move(entry));
+    }
+}
+
+void GetLeaderboardRequest::Write(json& j) const {
+    RequestBase::Write(j);
+    j["statisticName"] = StatisticName;
+    j["maxResultsCount"] = MaxResultsCount;
+}
+void GetLeaderboardRequest::Read(JsonFields& f) {
+    RequestBase::Read(f);
+    f.String("statisticName", StatisticName);
+    f.Int64("maxResultsCount", MaxResultsCount, false);
+}
+
 Outcome<json> ParseJson(std::string_view text) {
     json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded())

@@ -219,6 +219,46 @@ struct WriteEventsRequest : RequestBase {
     void Read(JsonFields& f);
 };
 
+struct SetDisplayNameResponse {
+    std::string DisplayName;  // as stored
+    void Write(nlohmann::json& j) const;
+    void Read(JsonFields& f);
+};
+
+/// Sets the calling player's display name, shown on leaderboards.
+struct SetDisplayNameRequest : RequestBase {
+    static constexpr Call kCall = Call::SetDisplayName;
+    using Response = SetDisplayNameResponse;
+    std::string DisplayName;  // kMinDisplayNameLength-kMaxDisplayNameLength characters
+    void Write(nlohmann::json& j) const;
+    void Read(JsonFields& f);
+};
+
+struct LeaderboardEntry {
+    std::int64_t Position = 0;  // 1 for the highest value
+    std::string PlayerId;
+    std::string DisplayName;  // empty for a player who never set one
+    std::int64_t Value = 0;
+    bool operator==(const LeaderboardEntry&) const = default;
+};
+
+struct GetLeaderboardResponse {
+    std::string StatisticName;
+    std::vector<LeaderboardEntry> Entries;  // highest value first; ties: older account first
+    void Write(nlohmann::json& j) const;
+    void Read(JsonFields& f);
+};
+
+/// The players of the title with the highest values of one statistic.
+struct GetLeaderboardRequest : RequestBase {
+    static constexpr Call kCall = Call::GetLeaderboard;
+    using Response = GetLeaderboardResponse;
+    std::string StatisticName;
+    std::int64_t MaxResultsCount = 10;  // at least 1; more than kMaxLeaderboardCount is cut
+    void Write(nlohmann::json& j) const;
+    void Read(JsonFields& f);
+};
+
 /// The JSON object of a message.
 template <typename T>
 nlohmann::json ToJson(const T& message) {

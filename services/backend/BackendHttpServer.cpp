@@ -93,6 +93,8 @@ void BackendHttpServer::Routes() {
     Route<P::UpdateStatisticsRequest>(s, _service, _metrics, &BackendService::UpdateStatistics);
     Route<P::ValidateReceiptRequest>(s, _service, _metrics, &BackendService::ValidateReceipt);
     Route<P::WriteEventsRequest>(s, _service, _metrics, &BackendService::WriteEvents);
+    Route<P::SetDisplayNameRequest>(s, _service, _metrics, &BackendService::SetDisplayName);
+    Route<P::GetLeaderboardRequest>(s, _service, _metrics, &BackendService::GetLeaderboard);
 
     s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
         auto titles = _service.GetStore().ListTitles();

@@ -1,7 +1,9 @@
 #include "services/backend/BackendService.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
+#include <vector>
 
 #include "services/backend/ReceiptVerifier.h"
 #include "services/backend/SessionTickets.h"
@@ -44,6 +46,70 @@ bool ValidCustomId(const std::string& id, std::string& why) {
         why = "must be " + std::to_string(P::kMinCustomIdLength) + " to " +
               std::to_string(P::kMaxCustomIdLength) + " characters, got " +
               std::to_string(codePoints);
+        return false;
+    }
+    return true;
+}
+
+// Decodes one code point of UTF-8 at `i` and moves past it; false on a malformed sequence.
+bool NextCodePoint(const std::string& text, std::size_t& i, char32_t& out) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        length = 1;
+    else if ((lead & 0xE0) == 0xC0)
+        length = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4;
+    if (length == 0 || i + length > text.size())
+        return false;
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    i += length;
+    out = value;
+    return true;
+}
+
+// Characters that would let one name hide, reorder or break the names shown beside it.
+bool RefusedInName(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xFFF0 && c <= 0xFFFF);
+}
+
+bool ValidDisplayName(const std::string& name, std::string& why) {
+    std::vector<char32_t> characters;
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t c = 0;
+        if (!NextCodePoint(name, i, c)) {
+            why = "is not valid UTF-8";
+            return false;
+        }
+        if (RefusedInName(c)) {
+            why = "contains a control or formatting character";
+            return false;
+        }
+        characters.push_back(c);
+    }
+    if (characters.size() < P::kMinDisplayNameLength ||
+        characters.size() > P::kMaxDisplayNameLength) {
+        why = "must be " + std::to_string(P::kMinDisplayNameLength) + " to " +
+              std::to_string(P::kMaxDisplayNameLength) + " characters, got " +
+              std::to_string(characters.size());
+        return false;
+    }
+    if (characters.front() == U' ' || characters.back() == U' ') {
+        why = "must not begin or end with a space";
         return false;
     }
     return true;
@@ -469,6 +535,46 @@ Outcome<P::WriteEventsResponse> BackendService::WriteEvents(const P::WriteEvents
             return done.Error();
     }
     return P::WriteEventsResponse{static_cast<std::int64_t>(events.size())};
+}
+
+Outcome<P::SetDisplayNameResponse> BackendService::SetDisplayName(
+    const P::SetDisplayNameRequest& request) {
+    auto caller = Authenticate(request);
+    if (!caller)
+        return caller.Error();
+    std::string why;
+    if (!ValidDisplayName(request.DisplayName, why))
+        return MakeError(ErrorCode::InvalidDisplayName, why);
+    auto done = _store->SetDisplayName(caller.Value().PlayerId, request.DisplayName);
+    if (!done)
+        return done.Error();
+    return P::SetDisplayNameResponse{request.DisplayName};
+}
+
+Outcome<P::GetLeaderboardResponse> BackendService::GetLeaderboard(
+    const P::GetLeaderboardRequest& request) {
+    auto caller = Authenticate(request);
+    if (!caller)
+        return caller.Error();
+    if (request.MaxResultsCount < 1)
+        return MakeError(ErrorCode::InvalidRequest, "maxResultsCount must be at least 1");
+    auto found = _store->FindStatistic(request.TitleId, request.StatisticName);
+    if (!found)
+        return found.Error();
+    if (!found.Value())
+        return MakeError(ErrorCode::UnknownStatistic, "'" + request.StatisticName + "'");
+    const auto count = std::min(request.MaxResultsCount, P::kMaxLeaderboardCount);
+    auto rows = _store->Leaderboard(request.TitleId, request.StatisticName,
+                                    static_cast<std::size_t>(count));
+    if (!rows)
+        return rows.Error();
+    P::GetLeaderboardResponse response;
+    response.StatisticName = request.StatisticName;
+    std::int64_t position = 0;
+    for (const auto& row : rows.Value())
+        response.Entries.push_back(
+            {++position, std::to_string(row.PlayerId), row.DisplayName, row.Value});
+    return response;
 }
 
 Outcome<std::map<std::string, std::int64_t>> BackendService::OperatorGrant(

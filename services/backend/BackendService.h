@@ -50,6 +50,14 @@ public:
         const Protocol::Backend::ValidateReceiptRequest& request);
     Outcome<Protocol::Backend::WriteEventsResponse> WriteEvents(
         const Protocol::Backend::WriteEventsRequest& request);
+    /// Stores the caller's display name as given: 3 to 32 characters, no control or invisible
+    /// formatting characters, no space at either end; InvalidDisplayName otherwise.
+    Outcome<Protocol::Backend::SetDisplayNameResponse> SetDisplayName(
+        const Protocol::Backend::SetDisplayNameRequest& request);
+    /// The top players of one statistic of the caller's title; UnknownStatistic for a name the
+    /// title does not define.
+    Outcome<Protocol::Backend::GetLeaderboardResponse> GetLeaderboard(
+        const Protocol::Backend::GetLeaderboardRequest& request);
 
     /// Operator grant (bumper-admin): positive adds, negative takes; ledger reason "operator".
     Outcome<std::map<std::string, std::int64_t>> OperatorGrant(const std::string& titleId,

@@ -7,7 +7,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only: a released step is never edited.
-constexpr std::array<const char*, 1> kSteps{
+constexpr std::array<const char*, 2> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -128,6 +128,11 @@ CREATE TABLE events (
     body TEXT NOT NULL,
     received_at_ms INTEGER NOT NULL
 );
+)SQL",
+    // Display names for leaderboards, and the index that ranks a statistic.
+    R"SQL(
+ALTER TABLE players ADD COLUMN display_name TEXT NOT NULL DEFAULT '';
+CREATE INDEX player_statistics_by_value ON player_statistics(name, value DESC, player_id);
 )SQL",
 };
 

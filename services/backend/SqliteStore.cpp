@@ -51,7 +51,7 @@ TitleRecord ReadTitle(const SqliteStatement& row) {
 }
 
 PlayerRecord ReadPlayer(const SqliteStatement& row) {
-    return PlayerRecord{row.Int(0), row.Text(1), row.Text(2), row.Int(3), row.Int(4)};
+    return PlayerRecord{row.Int(0), row.Text(1), row.Text(2), row.Int(3), row.Int(4), row.Text(5)};
 }
 
 std::int64_t NowSeconds() {
@@ -528,6 +528,33 @@ Outcome<std::map<std::string, StoredStatistic>> SqliteStore::Statistics(std::int
     });
 }
 
+Outcome<std::vector<LeaderboardRow>> SqliteStore::Leaderboard(const std::string& titleId,
+                                                              const std::string& statistic,
+                                                              std::size_t count) {
+    using R = std::vector<LeaderboardRow>;
+    return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
+        R rows;
+        auto select = db.Prepare(
+            "SELECT s.player_id, p.display_name, s.value FROM player_statistics s "
+            "JOIN players p ON p.player_id = s.player_id "
+            "WHERE s.name = ? AND p.title_id = ? ORDER BY s.value DESC, s.player_id LIMIT ?");
+        select.Bind(1, statistic).Bind(2, titleId).Bind(3, static_cast<std::int64_t>(count));
+        while (select.Step())
+            rows.push_back({select.Int(0), select.Text(1), select.Int(2)});
+        return rows;
+    });
+}
+
+Outcome<Done> SqliteStore::SetDisplayName(std::int64_t playerId, const std::string& name) {
+    return Write<Done>(Durability::Normal, [&](SqliteConnection& db) -> Outcome<Done> {
+        db.Prepare("UPDATE players SET display_name = ? WHERE player_id = ?")
+            .Bind(1, name)
+            .Bind(2, playerId)
+            .Run();
+        return Done{};
+    });
+}
+
 Outcome<GrantResponse> SqliteStore::RedeemReceipt(const std::string& titleId, std::int64_t playerId,
                                                   const std::string& productId,
                                                   const GrantResponse& draft, std::int64_t at) {
@@ -714,7 +741,8 @@ Outcome<std::vector<PlayerRecord>> SqliteStore::ListPlayers(const std::string& t
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
         R players;
         auto select = db.Prepare(
-            "SELECT player_id, title_id, custom_id, created_at, last_login_at FROM players "
+            "SELECT player_id, title_id, custom_id, created_at, last_login_at, display_name FROM "
+            "players "
             "WHERE title_id = ? ORDER BY player_id LIMIT ? OFFSET ?");
         select.Bind(1, titleId)
             .Bind(2, static_cast<std::int64_t>(limit))
@@ -730,7 +758,8 @@ Outcome<std::optional<PlayerRecord>> SqliteStore::FindPlayer(const std::string& 
     using R = std::optional<PlayerRecord>;
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
         auto select = db.Prepare(
-            "SELECT player_id, title_id, custom_id, created_at, last_login_at FROM players "
+            "SELECT player_id, title_id, custom_id, created_at, last_login_at, display_name FROM "
+            "players "
             "WHERE title_id = ? AND custom_id = ?");
         select.Bind(1, titleId).Bind(2, customId);
         if (!select.Step())
@@ -743,8 +772,8 @@ Outcome<std::optional<PlayerRecord>> SqliteStore::FindPlayerById(std::int64_t pl
     using R = std::optional<PlayerRecord>;
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
         auto select = db.Prepare(
-            "SELECT player_id, title_id, custom_id, created_at, last_login_at FROM players WHERE "
-            "player_id = ?");
+            "SELECT player_id, title_id, custom_id, created_at, last_login_at, display_name FROM "
+            "players WHERE player_id = ?");
         select.Bind(1, playerId);
         if (!select.Step())
             return R{};

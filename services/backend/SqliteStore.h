@@ -60,6 +60,10 @@ public:
     Outcome<std::vector<Protocol::Backend::StatisticValue>> UpdateStatistics(
         std::int64_t playerId, const std::vector<StatisticPlan>& plans, std::int64_t atMs) override;
     Outcome<std::map<std::string, StoredStatistic>> Statistics(std::int64_t playerId) override;
+    Outcome<std::vector<LeaderboardRow>> Leaderboard(const std::string& titleId,
+                                                     const std::string& statistic,
+                                                     std::size_t count) override;
+    Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) override;
     Outcome<Protocol::Backend::GrantResponse> RedeemReceipt(
         const std::string& titleId, std::int64_t playerId, const std::string& productId,
         const Protocol::Backend::GrantResponse& draft, std::int64_t at) override;

@@ -99,6 +99,14 @@ struct PlayerRecord {
     std::string CustomId;
     std::int64_t CreatedAt = 0;
     std::int64_t LastLoginAt = 0;
+    std::string DisplayName;  // empty until the player sets one
+};
+
+/// One player's place on a leaderboard.
+struct LeaderboardRow {
+    std::int64_t PlayerId = 0;
+    std::string DisplayName;  // empty when none was set
+    std::int64_t Value = 0;
 };
 
 struct UserDataLimits {
@@ -178,6 +186,13 @@ public:
     virtual Outcome<std::vector<Protocol::Backend::StatisticValue>> UpdateStatistics(
         std::int64_t playerId, const std::vector<StatisticPlan>& plans, std::int64_t atMs) = 0;
     virtual Outcome<std::map<std::string, StoredStatistic>> Statistics(std::int64_t playerId) = 0;
+    /// At most `count` players of the title holding a value of the statistic: highest value
+    /// first, equal values by player id (the older account first).
+    virtual Outcome<std::vector<LeaderboardRow>> Leaderboard(const std::string& titleId,
+                                                             const std::string& statistic,
+                                                             std::size_t count) = 0;
+    /// Stores the player's display name as given; the caller has checked it.
+    virtual Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) = 0;
 
     /// Grants `draft.Granted` once per (title, order id): fills the balances, stores and answers
     /// the result. The same order of the same player answers the stored result and grants

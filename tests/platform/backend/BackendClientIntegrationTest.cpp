@@ -241,3 +241,51 @@ TEST_F(ClientFixture, DestroyingTheClientStillAnswersEveryRequestOnce) {
     Queue.Drain();
     EXPECT_EQ(callbacks, 20);
 }
+
+TEST_F(ClientFixture, DisplayNameAndLeaderboardRoundTrip) {
+    auto first = MakeClient();
+    auto second = MakeClient();
+    for (auto* client : {first.get(), second.get()}) {
+        Probe<P::LoginResponse> login;
+        client->LoginWithCustomId(client == first.get() ? "device-guid-a" : "device-guid-b", true,
+                                  login.Ok(), login.Fail());
+        ASSERT_TRUE(DrainUntil(Queue, [&] { return login.Done(); }));
+        ASSERT_EQ(login.Successes, 1) << login.Error.Text();
+    }
+    Probe<P::SetDisplayNameResponse> name;
+    first->UpdateUserTitleDisplayName("Ann 'the' \"Ram\"", name.Ok(), name.Fail());
+    EXPECT_FALSE(name.Done());
+    Probe<P::UpdateStatisticsResponse> firstWin, secondWin;
+    first->UpdatePlayerStatistics({{"daily_end_race", 1}}, firstWin.Ok(), firstWin.Fail());
+    second->UpdatePlayerStatistics({{"best_lap", 7}}, secondWin.Ok(), secondWin.Fail());
+    ASSERT_TRUE(
+        DrainUntil(Queue, [&] { return name.Done() && firstWin.Done() && secondWin.Done(); }));
+    ASSERT_EQ(name.Successes, 1) << name.Error.Text();
+    EXPECT_EQ(name.Value.DisplayName, "Ann 'the' \"Ram\"");
+
+    Probe<P::GetLeaderboardResponse> board;
+    second->GetLeaderboard("daily_end_race", 10, board.Ok(), board.Fail());
+    ASSERT_TRUE(DrainUntil(Queue, [&] { return board.Done(); }));
+    ASSERT_EQ(board.Successes, 1) << board.Error.Text();
+    ASSERT_EQ(board.Value.Entries.size(), 1u);
+    EXPECT_EQ(board.Value.Entries[0],
+              (P::LeaderboardEntry{1, first->PlayerId(), "Ann 'the' \"Ram\"", 1}));
+
+    // Refusals arrive as reports with their code and readable text.
+    Probe<P::SetDisplayNameResponse> refusedName;
+    Probe<P::GetLeaderboardResponse> unknown;
+    first->UpdateUserTitleDisplayName("x", refusedName.Ok(), refusedName.Fail());
+    first->GetLeaderboard("no_such_statistic", 10, unknown.Ok(), unknown.Fail());
+    ASSERT_TRUE(DrainUntil(Queue, [&] { return refusedName.Done() && unknown.Done(); }));
+    EXPECT_EQ(refusedName.Error.Code, ErrorCode::InvalidDisplayName);
+    EXPECT_EQ(unknown.Error.Code, ErrorCode::UnknownStatistic);
+    EXPECT_NE(unknown.Error.Message.find("no_such_statistic"), std::string::npos);
+    EXPECT_TRUE(first->IsClientLoggedIn());  // a refusal is not a lost session
+
+    // Without a login nothing is sent.
+    auto stranger = MakeClient();
+    Probe<P::GetLeaderboardResponse> anonymous;
+    stranger->GetLeaderboard("daily_end_race", 10, anonymous.Ok(), anonymous.Fail());
+    ASSERT_TRUE(DrainUntil(Queue, [&] { return anonymous.Done(); }));
+    EXPECT_EQ(anonymous.Error.Code, ErrorCode::NotLoggedIn);
+}
