@@ -1,4 +1,4 @@
-// Operator tool of the game backend: seeds, title data, players, grants. Works on the database
+// Operator tool of the game backend: seeds, title data, players, leaderboards, grants. Works on the database
 // file directly, also while a server is running on it.
 #include <CLI/CLI.hpp>
 
@@ -54,7 +54,8 @@ ordered_json PlayerJson(const PlayerRecord& p) {
             {"titleId", p.TitleId},
             {"customId", p.CustomId},
             {"createdAt", p.CreatedAt},
-            {"lastLoginAt", p.LastLoginAt}};
+            {"lastLoginAt", p.LastLoginAt},
+            {"displayName", p.DisplayName}};
 }
 
 }  // namespace
@@ -106,6 +107,16 @@ int main(int argc, char** argv) {
     auto* showCustom = show->add_option("--custom-id", customId, "The player's custom id");
     auto* showId = show->add_option("--player-id", playerId, "The player's id");
     showCustom->excludes(showId);
+
+    auto* leaderboard =
+        app.add_subcommand("leaderboard", "The best players of one statistic, as players see it");
+    std::string statistic;
+    std::size_t top = 10;
+    leaderboard->add_option("--db", db, "Database file")->required();
+    leaderboard->add_option("--title", title, "Title id")->capture_default_str();
+    leaderboard->add_option("--statistic", statistic, "Statistic name, e.g. daily_end_race")
+        ->required();
+    leaderboard->add_option("--limit", top, "Most rows")->capture_default_str();
 
     auto* grant = app.add_subcommand(
         "grant", "Add (or with a negative amount take) currency, with a ledger row");
@@ -221,6 +232,23 @@ int main(int argc, char** argv) {
                               {"at", e.At}});
         }
         out["ledger"] = ledger;
+        Print(out);
+        return 0;
+    }
+    if (leaderboard->parsed()) {
+        if (!Must(store->FindStatistic(title, statistic))) {
+            std::fprintf(stderr, "bumper-admin: title %s has no statistic '%s'\n", title.c_str(),
+                         statistic.c_str());
+            return 1;
+        }
+        ordered_json out = ordered_json::array();
+        std::int64_t position = 0;
+        for (const auto& row : Must(store->Leaderboard(title, statistic, top))) {
+            out.push_back({{"position", ++position},
+                           {"playerId", row.PlayerId},
+                           {"displayName", row.DisplayName},
+                           {"value", row.Value}});
+        }
         Print(out);
         return 0;
     }
