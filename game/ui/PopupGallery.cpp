@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/app/signals/CoreSignal.h"
+#include "game/cloud/ISocialStorage.h"
+#include "game/menu/SampleSocialStorage.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
@@ -142,6 +144,8 @@ std::shared_ptr<Platform::DiContainer> MakeContainer(Platform::Engine& engine) {
     root->Bind<Vocabulary>().AsSingle();
     root->Bind<WindowManager>().AsSingle();
     root->Bind<PopupFactory>().AsSingle();
+    // No backend here: the social popup shows sample racers.
+    root->Bind<Modules::Cloud::ISocialStorage>().To<MainMenu::SampleSocialStorage>().AsSingle();
     root->Build();
     if (auto text = resources->LoadText("Vocabulary"))
         root->Resolve<Vocabulary>()->Init(text.Value());

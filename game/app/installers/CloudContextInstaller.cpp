@@ -2,11 +2,13 @@
 
 #include "game/app/reconnect/CloudReconnectCommand.h"
 #include "game/app/signals/CloudSignal.h"
+#include "game/cloud/ISocialStorage.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/cloud/ITitleStatisticsStorage.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/cloud/PlayFabPlayerTitleCloudStorage.h"
 #include "game/cloud/PlayFabPlayerUserCloudStorage.h"
+#include "game/cloud/PlayfabSocialStorage.h"
 #include "game/cloud/PlayfabTitleStatisticsStorage.h"
 #include "game/player/commands/GetPlayerInventoryCommand.h"
 #include "game/player/commands/MakeCoinsPaymentsCommand.h"
@@ -27,6 +29,7 @@ void CloudContextInstaller::InstallBindings(Platform::DiContainer& container) {
     container.Bind<IUserCloudStorage>().To<PlayFabPlayerUserCloudStorage>().AsSingle();
     container.Bind<ITitleCloudStorage>().To<PlayFabPlayerTitleCloudStorage>().AsSingle();
     container.Bind<ITitleStatisticsStorage>().To<PlayfabTitleStatisticsStorage>().AsSingle();
+    container.Bind<ISocialStorage>().To<PlayfabSocialStorage>().AsSingle();
 
     Platform::SignalBus& bus = *container.Resolve<Platform::SignalBus>();
     bus.DeclareSignal<CloudSignal::MakeCoinsPaymentsSignal>();

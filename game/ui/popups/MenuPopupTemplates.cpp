@@ -1,5 +1,6 @@
 #include "game/ui/popups/MenuPopupTemplates.h"
 
+#include "game/menu/SocialPopupController.h"
 #include "game/ui/WindowAnimationController.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/ui/popups/PopupWidgets.h"
@@ -51,13 +52,89 @@ void Settings(GameObject& root) {
     }
 }
 
+// Nickname and level over the ten best racers; SocialPopupController fills them.
 void Social(GameObject& root) {
-    GameObject& frame = MenuWindow(root, {760.f, 460.f}, "IDS_SOCIAL_TITLE");
-    GameObject& content = W::Stretch(frame, "Content", 32.f, 32.f, 100.f, 32.f);
-    W::AddImage(content, Platform::Sprites::RoundedRect.Name, AreaColour).SliceScale = 0.5f;
-    GameObject& text = W::Stretch(content, "Text", 32.f, 32.f, 24.f, 24.f);
-    W::Localized(W::AddText(text, 26.f, Platform::TextAnchor::MiddleCenter, W::BodyColour),
-                 "IDS_SOCIAL_TEXT");
+    using Platform::TextAnchor;
+    using Social = MainMenu::SocialPopupController;
+    constexpr float Width = 760.f, Side = 32.f, RowHeight = 36.f;
+    constexpr float ListTop = 200.f, ListBottom = 28.f;
+    GameObject& frame = MenuWindow(
+        root, {Width, ListTop + Social::RowCount * RowHeight + ListBottom}, "IDS_SOCIAL_TITLE");
+    auto& popup = root.AddComponent<Social>();
+
+    GameObject& header = W::Element(frame, "Header", {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -92.f},
+                                    {Width - 2.f * Side, 68.f});
+    W::AddImage(header, Platform::Sprites::RoundedRect.Name, AreaColour).SliceScale = 0.5f;
+    GameObject& avatar =
+        W::Element(header, "Avatar", {0.f, 0.5f}, {0.f, 0.5f}, {14.f, 0.f}, {44.f, 44.f});
+    W::AddImage(avatar, Platform::Sprites::Circle.Name, W::AccentColour);
+    GameObject& car = W::Element(avatar, "Car", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {17.f, 32.f});
+    W::AddImage(car, Platform::Sprites::Car.Name, W::TitleColour);
+    GameObject& nick =
+        W::Element(header, "Nickname", {0.f, 0.5f}, {0.f, 0.5f}, {72.f, 0.f}, {420.f, 44.f});
+    popup.Nickname = &W::AddText(nick, 28.f, TextAnchor::MiddleLeft, W::TitleColour);
+    popup.Nickname->Bold = true;
+    popup.Nickname->RichText = false;
+    GameObject& badge =
+        W::Element(header, "LevelBadge", {1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 0.f}, {150.f, 42.f});
+    W::AddImage(badge, Platform::Sprites::RoundedRect.Name, W::CoinColour).SliceScale = 0.5f;
+    popup.LevelBadge = &badge;
+    popup.Level =
+        &W::AddText(W::Stretch(badge, "Level"), 24.f, TextAnchor::MiddleCenter, W::FrameColour);
+    popup.Level->Bold = true;
+
+    // Column captions over the list.
+    const float captionsY = -(ListTop - 30.f);
+    struct Caption {
+        const char* Name;
+        const char* Ids;
+        float X;
+        float Width;
+        TextAnchor Alignment;
+    };
+    const Caption captions[] = {
+        {"RankCaption", "IDS_SOCIAL_RANK", Side, 56.f, TextAnchor::MiddleCenter},
+        {"DriverCaption", "IDS_SOCIAL_DRIVER_COLUMN", Side + 72.f, 400.f, TextAnchor::MiddleLeft},
+        {"WinsCaption", "IDS_SOCIAL_WINS", Width - Side - 180.f, 164.f, TextAnchor::MiddleRight},
+    };
+    for (const Caption& c : captions) {
+        GameObject& caption =
+            W::Element(frame, c.Name, {0.f, 1.f}, {0.f, 0.5f}, {c.X, captionsY}, {c.Width, 26.f});
+        W::Localized(W::AddText(caption, 18.f, c.Alignment, W::BodyColour.WithAlpha(0.7f)), c.Ids);
+    }
+
+    GameObject& list = W::Stretch(frame, "Content", Side, Side, ListTop, ListBottom);
+    for (int i = 0; i < Social::RowCount; ++i) {
+        Social::Row row;
+        GameObject& line = W::Element(list, "Row" + std::to_string(i + 1), {0.f, 1.f}, {0.f, 1.f},
+                                      {0.f, -RowHeight * static_cast<float>(i)},
+                                      {Width - 2.f * Side, RowHeight - 3.f});
+        row.Root = &line;
+        row.Background = &W::AddImage(line, Platform::Sprites::RoundedRect.Name, AreaColour);
+        row.Background->SliceScale = 0.35f;
+        GameObject& medal =
+            W::Element(line, "Medal", {0.f, 0.5f}, {0.5f, 0.5f}, {28.f, 0.f}, {28.f, 28.f});
+        row.Medal = &W::AddImage(medal, Platform::Sprites::Circle.Name, W::CoinColour);
+        GameObject& position =
+            W::Element(line, "Position", {0.f, 0.5f}, {0.5f, 0.5f}, {28.f, 0.f}, {56.f, 30.f});
+        row.Position = &W::AddText(position, 19.f, TextAnchor::MiddleCenter, W::BodyColour);
+        row.Position->Bold = true;
+        GameObject& name =
+            W::Element(line, "Name", {0.f, 0.5f}, {0.f, 0.5f}, {72.f, 0.f}, {430.f, 30.f});
+        row.Name = &W::AddText(name, 22.f, TextAnchor::MiddleLeft, W::TitleColour);
+        row.Name->RichText = false;  // names come from other players
+        row.Name->Wrap = false;
+        GameObject& value =
+            W::Element(line, "Value", {1.f, 0.5f}, {1.f, 0.5f}, {-16.f, 0.f}, {164.f, 30.f});
+        row.Value = &W::AddText(value, 22.f, TextAnchor::MiddleRight, W::CoinColour);
+        row.Value->Bold = true;
+        line.SetActive(false);
+        popup.Rows.push_back(row);
+    }
+    GameObject& status = W::Stretch(list, "Status", 24.f, 24.f, 60.f, 60.f);
+    popup.Status = &W::AddText(status, 24.f, TextAnchor::MiddleCenter, W::BodyColour);
+    popup.Spinner = &W::Spinner(list, {0.f, 70.f}, 26.f);
+    popup.Spinner->SetActive(false);
 }
 
 }  // namespace
