@@ -44,7 +44,7 @@ void SocialPopupController::Start() {
         ShowStatus("IDS_SOCIAL_UNAVAILABLE", false);
         return;
     }
-    const auto& nick = _playerGamestate ? _playerGamestate->Nick.Value() : std::nullopt;
+    const auto nick = _playerGamestate ? _playerGamestate->Nick.Value() : std::nullopt;
     if (!nick || nick->empty()) {
         ReadLeaderboard();
         return;

@@ -55,12 +55,12 @@ void Settings(GameObject& root) {
 // Nickname and level over the ten best racers; SocialPopupController fills them.
 void Social(GameObject& root) {
     using Platform::TextAnchor;
-    using Social = MainMenu::SocialPopupController;
+    using Controller = MainMenu::SocialPopupController;
     constexpr float Width = 760.f, Side = 32.f, RowHeight = 36.f;
     constexpr float ListTop = 200.f, ListBottom = 28.f;
     GameObject& frame = MenuWindow(
-        root, {Width, ListTop + Social::RowCount * RowHeight + ListBottom}, "IDS_SOCIAL_TITLE");
-    auto& popup = root.AddComponent<Social>();
+        root, {Width, ListTop + Controller::RowCount * RowHeight + ListBottom}, "IDS_SOCIAL_TITLE");
+    auto& popup = root.AddComponent<Controller>();
 
     GameObject& header = W::Element(frame, "Header", {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -92.f},
                                     {Width - 2.f * Side, 68.f});
@@ -75,6 +75,7 @@ void Social(GameObject& root) {
     popup.Nickname = &W::AddText(nick, 28.f, TextAnchor::MiddleLeft, W::TitleColour);
     popup.Nickname->Bold = true;
     popup.Nickname->RichText = false;
+    popup.Nickname->Wrap = false;
     GameObject& badge =
         W::Element(header, "LevelBadge", {1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 0.f}, {150.f, 42.f});
     W::AddImage(badge, Platform::Sprites::RoundedRect.Name, W::CoinColour).SliceScale = 0.5f;
@@ -104,8 +105,8 @@ void Social(GameObject& root) {
     }
 
     GameObject& list = W::Stretch(frame, "Content", Side, Side, ListTop, ListBottom);
-    for (int i = 0; i < Social::RowCount; ++i) {
-        Social::Row row;
+    for (int i = 0; i < Controller::RowCount; ++i) {
+        Controller::Row row;
         GameObject& line = W::Element(list, "Row" + std::to_string(i + 1), {0.f, 1.f}, {0.f, 1.f},
                                       {0.f, -RowHeight * static_cast<float>(i)},
                                       {Width - 2.f * Side, RowHeight - 3.f});
