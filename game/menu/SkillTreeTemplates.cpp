@@ -44,7 +44,7 @@ void BuildNode(GameObject& root) {
     GameObject& disc = Centred(root, "Disc", {}, {2.f * R - 8.f, 2.f * R - 8.f});
     Ui::AddImage(disc, Platform::Sprites::Circle, DiscColour, false);
 
-    GameObject& icon = Centred(root, "Icon", {}, {R * 1.25f, R * 1.25f});
+    GameObject& icon = Centred(root, "Icon", {}, {R * 1.45f, R * 1.45f});
     node.Icon = &Ui::AddImage(icon, {}, IconColour, false);
     icon.SetActive(false);
 

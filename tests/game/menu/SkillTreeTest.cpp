@@ -21,6 +21,7 @@
 #include "game/ui/Vocabulary.h"
 #include "game/util/SerializeHelper.h"
 #include "platform/core/Log.h"
+#include "platform/di/DiContainer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
@@ -133,6 +134,26 @@ TEST_F(CreateTree, LaysOutDepthFirstColumnsRightSiblingsFromBelowTheParent) {
         // Every node sits directly under the tree view, whatever its depth.
         EXPECT_EQ(static_cast<std::size_t>(View->GetTransform().ChildCount()), c.Expected.size());
     }
+}
+
+// Would take whatever the scene's container has, were nodes injected.
+class InjectionProbe final : public Platform::Component {
+public:
+    void Inject(Platform::DiContainer&) override { Injected = true; }
+    bool Injected = false;
+};
+
+TEST_F(CreateTree, MakesNodesWithNothingInjected) {
+    ActiveScene().SetContainer(Platform::DiContainer::CreateRoot(&Engine));
+    Controller->NodeTemplate = [](Platform::GameObject& node) {
+        node.ReplaceTransform<Platform::RectTransform>();
+        node.AddComponent<InjectionProbe>();
+    };
+    Controller->Init({SkillBaseData{"R", 1, 0}}, Tree({{"R", {"A"}}, {"A", {}}}));
+    ASSERT_EQ(View->Children().size(), 2u);
+    for (const auto& node : View->Children())
+        EXPECT_FALSE(node->GetComponent<InjectionProbe>()->Injected) << node->Name();
+    EXPECT_EQ(NodesOf(*View), (std::vector<Node>{{"R", {0, 0}}, {"A", {200, 0}}}));
 }
 
 TEST_F(CreateTree, SubtreeGoesWhereCreateChildPutsIt) {
@@ -362,6 +383,15 @@ TEST_F(SkillPanel, DrawsEachKindAsATreeOfIconsAndTitles) {
         ASSERT_TRUE(facts);
         EXPECT_EQ(facts->Width, 1280);
         EXPECT_GT(facts->Colours, 20u);
+        // Every shipped skill has its icon drawn, not the initial that stands in for one.
+        for (const auto& node : View->Children()) {
+            if (node->IsDestroying())
+                continue;
+            auto* view = node->GetComponent<SkillNodeController>();
+            ASSERT_TRUE(view && view->Icon);
+            EXPECT_EQ(view->Icon->Sprite.Name, "icon_skill_" + node->Name());
+            EXPECT_TRUE(view->Icon->GetGameObject().ActiveSelf()) << node->Name();
+        }
     }
     if (!std::getenv("BUMPER_KEEP_SHOTS"))
         std::filesystem::remove_all(folder);
