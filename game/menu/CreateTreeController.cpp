@@ -62,8 +62,9 @@ void CreateTreeController::Lay(const std::string& type, Platform::Vec2 at,
         node.GetTransform().SetLocalPosition({at.x, at.y, 0.f});
 
     if (auto* view = node.GetComponent<SkillNodeController>()) {
-        const std::string title =
-            data && _vocabulary ? _vocabulary->Get(data->TitleIds) : (data ? data->TitleIds : type);
+        std::string title = type;
+        if (data && !data->TitleIds.empty())
+            title = _vocabulary ? _vocabulary->Get(data->TitleIds) : data->TitleIds;
         std::optional<Platform::Vec2> towardsParent;
         if (parent)
             towardsParent = *parent - at;
