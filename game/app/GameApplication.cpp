@@ -6,6 +6,7 @@
 #include "game/app/loading/actions/LoadActions.h"
 #include "game/app/reconnect/ReconnectScene.h"
 #include "game/app/scenes/BetweenSceneController.h"
+#include "game/menu/SkillTreeTemplates.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
 #include "platform/ads/AdService.h"
@@ -49,6 +50,7 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     }
     Utils::LocalSaveHelper::SetStore(services.Preferences);
     Views::Popups::PopupTemplates::Register(*services.Resources);
+    Views::MainMenu::SkillTreeTemplates::Register(*services.Resources);
 
     CoreContextInstaller().InstallBindings(*root);
     CloudContextInstaller().InstallBindings(*root);
