@@ -11,12 +11,13 @@
 namespace CoreEngine::Scripts::Modules::Shop {
 
 void CreateShopItems::Inject(Platform::DiContainer& container) {
-    _dataHolder = container.Resolve<Configs::DataHolder>();
+    // A menu opened straight from --scene has no configuration yet: its shop stays empty.
+    _dataHolder = container.TryResolve<Configs::DataHolder>();
     _container = &container.Root();
 }
 
 void CreateShopItems::Construct() {
-    auto list = _dataHolder->GetConfig<Configs::PurchaseList>();
+    auto list = _dataHolder ? _dataHolder->GetConfig<Configs::PurchaseList>() : nullptr;
     if (!list) {
         Platform::Log::Error(
             "CreateShopItems: the configuration has no PurchaseList; the shop is "

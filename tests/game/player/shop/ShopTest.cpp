@@ -282,3 +282,17 @@ TEST_F(Shop, AnAnswerAfterTheShopIsGoneOpensNothing) {
     ASSERT_TRUE(Cloud->Answer("BuyItem", Reply::Ok));
     EXPECT_EQ(Windows->Count(), 0);
 }
+
+TEST_F(Shop, WithoutAShopListTheWindowOpensEmptyAndSaysWhy) {
+    for (bool configured : {true, false}) {
+        SCOPED_TRACE(configured ? "no PurchaseList" : "no configuration at all");
+        Root->Unbind<Configs::DataHolder>();
+        if (configured)
+            Root->Bind<Configs::DataHolder>().FromInstance(std::make_shared<Configs::DataHolder>());
+        Platform::LogCapture log;
+        GameObject& shop = OpenShop();
+        EXPECT_TRUE(Cards(shop).empty());
+        EXPECT_TRUE(log.Contains("CreateShopItems: the configuration has no PurchaseList"));
+        Windows->HideAll();
+    }
+}
