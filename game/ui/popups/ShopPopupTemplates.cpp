@@ -45,14 +45,15 @@ void Card(GameObject& root, const CardLook& look) {
     // The whole card is the button.
     W::AddImage(root, Platform::Sprites::RoundedRect.Name, look.Accent.WithAlpha(0.8f), true)
         .SliceScale = 0.5f;
-    root.AddComponent<Platform::Button>();
+    auto& button = root.AddComponent<Platform::Button>();
     root.AddComponent<Shop::ShopItemButtonController>();
     auto& view = root.AddComponent<Shop::ShopItemViewController>();
     auto& icon = root.AddComponent<Shop::ShopIconItemController>();
     auto& price = root.AddComponent<Shop::ShopPriceCurrencyController>();
-    W::AddImage(W::Stretch(root, "Inside", 3.f, 3.f, 3.f, 3.f), Platform::Sprites::RoundedRect.Name,
-                CardColour)
-        .SliceScale = 0.5f;
+    Platform::Image& inside = W::AddImage(W::Stretch(root, "Inside", 3.f, 3.f, 3.f, 3.f),
+                                          Platform::Sprites::RoundedRect.Name, CardColour);
+    inside.SliceScale = 0.5f;
+    button.TargetGraphic = inside;  // a press darkens the card
 
     GameObject& picture =
         W::Element(root, "Picture", {0.f, 1.f}, {0.f, 1.f}, {12.f, -14.f}, {108.f, 108.f});
