@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "game/app/signals/CoreSignal.h"
+#include "game/app/signals/PlayerSignal.h"
 #include "game/cloud/ISocialStorage.h"
 #include "game/menu/SampleSocialStorage.h"
+#include "game/player/configs/DataHolder.h"
+#include "game/player/configs/PurchaseList.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
@@ -133,11 +136,45 @@ private:
     std::size_t _next = 0;
 };
 
+// The shop's items as start-up would make them from the backend's seed catalogue.
+std::shared_ptr<Configs::DataHolder> SampleShop() {
+    struct Pack {
+        const char* Sku;
+        const char* PaidIn;
+        std::uint32_t Price;
+        const char* Gives;
+        std::uint32_t Amount;
+    };
+    const Pack packs[] = {
+        {"coins_pack_0", "C1", 10, "C0", 500},    {"coins_pack_1", "C1", 50, "C0", 2750},
+        {"coins_pack_2", "RM", 199, "C0", 12000}, {"gold_pack_0", "C0", 500, "C1", 10},
+        {"gold_pack_1", "RM", 99, "C1", 100},     {"gold_pack_2", "RM", 499, "C1", 600},
+    };
+    auto list = std::make_shared<Configs::PurchaseList>();
+    for (const Pack& pack : packs) {
+        Modules::Shop::ShopItem item;
+        item.Sku = pack.Sku;
+        item.Price = {{pack.PaidIn, pack.Price}};
+        item.mainCurrency = pack.PaidIn;
+        item.mainPrize = pack.Price;
+        item.addCurrency = pack.Gives;
+        item.valueAdd = pack.Amount;
+        item.bonus = 10 * static_cast<int>(list->Items.size());
+        item.Comsumable = true;
+        list->Items.push_back(item);
+    }
+    auto holder = std::make_shared<Configs::DataHolder>();
+    holder->_list.push_back(list);
+    return holder;
+}
+
 std::shared_ptr<Platform::DiContainer> MakeContainer(Platform::Engine& engine) {
     auto root = Platform::DiContainer::CreateRoot(&engine);
     Platform::SignalBus& bus = Platform::SignalBusInstaller::Install(*root);
     bus.DeclareSignal<CoreSignal::ShowWindowSignal>().OptionalSubscriber();
     bus.DeclareSignal<CoreSignal::HideWindowSignal>().OptionalSubscriber();
+    // A tap on a pack opens the waiting popup and asks nobody: the gallery sells nothing.
+    bus.DeclareSignal<Signals::PlayerSignal::BuyShopItemSignal>().OptionalSubscriber();
     auto resources = std::make_shared<Platform::Resources>(Platform::Resources::Located());
     PopupTemplates::Register(*resources);
     root->Bind<Platform::Resources>().FromInstance(resources);
@@ -146,6 +183,7 @@ std::shared_ptr<Platform::DiContainer> MakeContainer(Platform::Engine& engine) {
     root->Bind<PopupFactory>().AsSingle();
     // No backend here: the social popup shows sample racers.
     root->Bind<Modules::Cloud::ISocialStorage>().To<MainMenu::SampleSocialStorage>().AsSingle();
+    root->Bind<Configs::DataHolder>().FromInstance(SampleShop());
     root->Build();
     if (auto text = resources->LoadText("Vocabulary"))
         root->Resolve<Vocabulary>()->Init(text.Value());

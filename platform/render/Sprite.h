@@ -35,6 +35,16 @@ inline const Sprite CarWreck{"CarWreck"};
 inline const Sprite Spark{"Spark"};
 /// A fire ball in orange, yellow and white.
 inline const Sprite Explosion{"Explosion"};
+/// The currencies in their own colours: a coin and a gold ingot.
+inline const Sprite Coin{"Coin"};
+inline const Sprite GoldBar{"GoldBar"};
+/// Growing piles of coins and of gold ingots, 0 the smallest, for the shop's packs.
+inline const Sprite CoinPile0{"CoinPile0"};
+inline const Sprite CoinPile1{"CoinPile1"};
+inline const Sprite CoinPile2{"CoinPile2"};
+inline const Sprite GoldPile0{"GoldPile0"};
+inline const Sprite GoldPile1{"GoldPile1"};
+inline const Sprite GoldPile2{"GoldPile2"};
 }  // namespace Sprites
 
 }  // namespace Platform

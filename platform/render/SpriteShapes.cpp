@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -32,6 +34,9 @@ public:
     }
     void Circle(float x, float y, float radius, Rgb c) {
         filledCircleRGBA(_r, S(x), S(y), S(radius), c.r, c.g, c.b, 255);
+    }
+    void Ellipse(float x, float y, float rx, float ry, Rgb c) {
+        filledEllipseRGBA(_r, S(x), S(y), S(rx), S(ry), c.r, c.g, c.b, 255);
     }
     void Polygon(const std::vector<Vec2>& points, Rgb c) {
         std::vector<Sint16> xs, ys;
@@ -134,6 +139,98 @@ void CarBodyShape(Painter& p) {
     p.RoundedBox(43.f, 118.f, 52.f, 123.f, 2.f, tail);
 }
 
+// The currency pictures keep their own colours: coins yellow, gold a deeper orange.
+constexpr Rgb CoinRim{196, 138, 24};
+constexpr Rgb CoinEdge{150, 98, 14};
+constexpr Rgb CoinFace{255, 208, 64};
+constexpr Rgb CoinInner{238, 176, 38};
+constexpr Rgb CoinShine{255, 238, 150};
+constexpr Rgb GoldTop{255, 196, 70};
+constexpr Rgb GoldFront{228, 128, 16};
+constexpr Rgb GoldEdge{162, 84, 8};
+constexpr Rgb GoldShine{255, 236, 160};
+
+// A coin seen from the front.
+void CoinFront(Painter& p, float x, float y, float r) {
+    p.Circle(x, y, r, CoinRim);
+    p.Circle(x, y, r * 0.86f, CoinFace);
+    p.Circle(x, y, r * 0.66f, CoinInner);
+    p.Circle(x, y, r * 0.58f, CoinFace);
+    p.Burst({x, y + r * 0.04f}, 5, r * 0.42f, r * 0.18f, CoinShine);
+}
+
+// A stack of coins lying flat, seen from above at a slant; `base` is the bottom coin's centre.
+void CoinStack(Painter& p, float x, float base, float r, int coins) {
+    const float ry = r * 0.42f;
+    const float thick = r * 0.24f;
+    for (int k = 0; k < coins; ++k) {
+        const float y = base - thick * static_cast<float>(k);
+        p.Ellipse(x, y + thick, r, ry, CoinEdge);
+        p.RoundedBox(x - r, y, x + r, y + thick, 0.f, CoinEdge);
+        p.Ellipse(x, y, r, ry, CoinRim);
+        p.Ellipse(x, y, r * 0.84f, ry * 0.8f, CoinFace);
+    }
+    const float top = base - thick * static_cast<float>(coins - 1);
+    p.Ellipse(x, top, r * 0.56f, ry * 0.52f, CoinInner);
+    p.Ellipse(x - r * 0.1f, top - ry * 0.08f, r * 0.36f, ry * 0.3f, CoinShine);
+}
+
+// A gold ingot seen from the front and a little above; (x, y) is the centre of its foot.
+void GoldBar(Painter& p, float x, float y, float w) {
+    const float h = w * 0.36f;
+    const float inset = w * 0.16f;
+    const float top = w * 0.2f;
+    p.Polygon({{x - w / 2.f, y},
+               {x + w / 2.f, y},
+               {x + w / 2.f - inset, y - h},
+               {x - w / 2.f + inset, y - h}},
+              GoldEdge);
+    p.Polygon({{x - w / 2.f + 2.f, y - 2.f},
+               {x + w / 2.f - 2.f, y - 2.f},
+               {x + w / 2.f - inset, y - h},
+               {x - w / 2.f + inset, y - h}},
+              GoldFront);
+    p.Polygon({{x - w / 2.f + inset, y - h},
+               {x + w / 2.f - inset, y - h},
+               {x + w / 2.f - inset * 1.6f, y - h - top},
+               {x - w / 2.f + inset * 1.6f, y - h - top}},
+              GoldTop);
+    p.Polygon({{x - w * 0.22f, y - h - top * 0.3f},
+               {x - w * 0.02f, y - h - top * 0.3f},
+               {x - w * 0.08f, y - h - top * 0.75f},
+               {x - w * 0.2f, y - h - top * 0.75f}},
+              GoldShine);
+}
+
+// Bars stacked in rows, the widest row at the bottom; `rows` lists the bars per row.
+void GoldStack(Painter& p, std::initializer_list<int> rows, float w, float foot) {
+    const float rise = w * 0.36f + 2.f;
+    float y = foot;
+    for (int bars : rows) {
+        const float span = w * static_cast<float>(bars) + 4.f * static_cast<float>(bars - 1);
+        for (int i = 0; i < bars; ++i)
+            GoldBar(p, 64.f - span / 2.f + w / 2.f + (w + 4.f) * static_cast<float>(i), y, w);
+        y -= rise;
+    }
+}
+
+void CoinPile(Painter& p, int size) {
+    if (size == 0) {
+        CoinStack(p, 58.f, 96.f, 30.f, 3);
+        CoinFront(p, 84.f, 88.f, 22.f);
+    } else if (size == 1) {
+        CoinStack(p, 40.f, 100.f, 26.f, 6);
+        CoinStack(p, 86.f, 104.f, 26.f, 4);
+        CoinFront(p, 64.f, 98.f, 22.f);
+    } else {
+        CoinStack(p, 30.f, 100.f, 24.f, 7);
+        CoinStack(p, 64.f, 96.f, 24.f, 10);
+        CoinStack(p, 98.f, 100.f, 24.f, 6);
+        CoinFront(p, 44.f, 104.f, 19.f);
+        CoinFront(p, 86.f, 106.f, 19.f);
+    }
+}
+
 ShapeImage Build(std::string_view name) {
     if (name == "Square")
         return {Draw(8, 8, [](Painter& p) { p.RoundedBox(0, 0, 8, 8, 0, White); }), 0};
@@ -206,6 +303,20 @@ ShapeImage Build(std::string_view name) {
                          p.Circle(64, 64, 13, {255, 252, 230});
                      }),
                 0};
+    if (name == "Coin")
+        return {Draw(128, 128, [](Painter& p) { CoinFront(p, 64, 64, 62); }), 0};
+    if (name == "GoldBar")
+        return {Draw(128, 128, [](Painter& p) { GoldBar(p, 64, 100, 120); }), 0};
+    for (int size = 0; size < 3; ++size) {
+        if (name == "CoinPile" + std::to_string(size))
+            return {Draw(128, 128, [size](Painter& p) { CoinPile(p, size); }), 0};
+    }
+    if (name == "GoldPile0")
+        return {Draw(128, 128, [](Painter& p) { GoldStack(p, {1}, 84.f, 96.f); }), 0};
+    if (name == "GoldPile1")
+        return {Draw(128, 128, [](Painter& p) { GoldStack(p, {2, 1}, 56.f, 104.f); }), 0};
+    if (name == "GoldPile2")
+        return {Draw(128, 128, [](Painter& p) { GoldStack(p, {3, 2, 1}, 38.f, 110.f); }), 0};
     return {};
 }
 
@@ -216,6 +327,11 @@ bool SpriteShapes::IsShape(std::string_view name) {
                                       "Arrow",  "Star",        "Car",    "CarBody",
                                       "Wheel",  "CarWreck",    "Spark",  "Explosion"};
     for (const char* n : names)
+        if (name == n)
+            return true;
+    static constexpr std::array currencies{"Coin",      "GoldBar",   "CoinPile0", "CoinPile1",
+                                           "CoinPile2", "GoldPile0", "GoldPile1", "GoldPile2"};
+    for (const char* n : currencies)
         if (name == n)
             return true;
     return false;

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -33,6 +34,9 @@ void ApplyLayouts(GameObject& object) {
     for (auto* group : object.GetComponents<VerticalLayoutGroup>())
         if (group->Enabled())
             group->Apply();
+    for (auto* grid : object.GetComponents<GridLayoutGroup>())
+        if (grid->Enabled())
+            grid->Apply();
     for (const auto& child : object.Children())
         ApplyLayouts(*child);
 }

@@ -14,9 +14,10 @@ class Canvas;
 class Graphic;
 class GameObject;
 
-/// Runs the UI: at the start of each frame it lays out vertical groups and turns the frame's
-/// pointer events (from the InputSystem, which must be added before it) into down, up, click
-/// and drag calls on the elements hit; as a render layer it draws the canvases over the world.
+/// Runs the UI: at the start of each frame it lays out vertical and grid groups and turns the
+/// frame's pointer events (from the InputSystem, which must be added before it) into down, up,
+/// click and drag calls on the elements hit; as a render layer it draws the canvases over the
+/// world.
 ///
 /// A press goes to the top-most element under the pointer that receives hits (later canvas
 /// order, then later in draw order), then up the hierarchy to the first object with a receiver:
@@ -32,7 +33,7 @@ public:
     void Dispatch(Engine& engine, const PointerEvent& event);
     /// The object of the top-most element that receives hits at a screen point, or nullptr.
     GameObject* Raycast(Engine& engine, Vec2 screenPoint);
-    /// Applies every vertical layout group now.
+    /// Applies every vertical and grid layout group now.
     void Layout(Engine& engine);
 
     /// UI elements drawn in the last frame.

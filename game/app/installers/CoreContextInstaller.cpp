@@ -14,6 +14,7 @@
 #include "game/player/CurrencyModel.h"
 #include "game/player/SendPlayerGamestateModel.h"
 #include "game/player/commands/AddXpCommand.h"
+#include "game/player/commands/BuyShopItemCommand.h"
 #include "game/player/commands/CreatePlayerCommand.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/player/hacker/HackerDetectionManager.h"
@@ -56,6 +57,7 @@ void CoreContextInstaller::Commands(Platform::DiContainer& container) {
 
     bus.BindCommand<CoreSignal::LoadSceneSignal, Managers::LoadSceneCommand>();
     bus.BindCommand<PlayerSignal::CreatePlayerSignal, Commands::CreatePlayerCommand>();
+    bus.BindCommand<PlayerSignal::BuyShopItemSignal, Commands::BuyShopItemCommand>();
     bus.BindCommand<GameSignal::AddXp, Commands::Game::AddXpCommand>();
 }
 

@@ -28,12 +28,6 @@ GameObject& MenuWindow(GameObject& root, Platform::Vec2 size, const char* titleI
     return frame;
 }
 
-void Shop(GameObject& root) {
-    GameObject& frame = MenuWindow(root, {1040.f, 560.f}, "IDS_SHOP_TITLE");
-    GameObject& items = W::Stretch(frame, "Items", 32.f, 32.f, 100.f, 32.f);
-    W::AddImage(items, Platform::Sprites::RoundedRect.Name, AreaColour).SliceScale = 0.5f;
-}
-
 void Settings(GameObject& root) {
     GameObject& frame = MenuWindow(root, {680.f, 310.f}, "IDS_SETTINGS_TITLE");
     struct Row {
@@ -141,7 +135,6 @@ void Social(GameObject& root) {
 }  // namespace
 
 void MenuPopupTemplates::Register(Platform::Resources& resources) {
-    resources.RegisterTemplate(PopupTemplates::Shop, Shop);
     resources.RegisterTemplate(PopupTemplates::Settings, Settings);
     resources.RegisterTemplate(PopupTemplates::Social, Social);
 }

@@ -1,5 +1,6 @@
 #include "game/ui/popups/TextPopupTemplates.h"
 
+#include "game/menu/AddCurrencyAnimationController.h"
 #include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/PopupYesNoController.h"
@@ -104,11 +105,19 @@ void Waiting(GameObject& root) {
 void PurchaseSuccess(GameObject& root) {
     GameObject& frame = Window(root);
     W::Localized(W::Title(frame, 40.f, TitleUnderBadge), "IDS_PURCHASE_SUCCESS_TITLE");
-    W::Localized(W::Body(frame), "IDS_SUCCESSFULLY_ADD_CURRENCIES");
+    Platform::Text& body = W::Body(frame);
     W::TextButton(frame, "Ok", "IDS_OK", {0.f, ButtonBottom}, W::YesColour)
         .GetGameObject()
         .AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
     Badge(frame, Platform::Sprites::Star, W::YesColour, Platform::Color::White());
+    // The shower falls over the whole screen, in front of the frame.
+    GameObject& shower = W::Stretch(root, "Shower");
+    auto& celebration = root.AddComponent<MainMenu::AddCurrencyAnimationController>();
+    celebration.Currrency1 = Platform::Sprites::Coin;
+    celebration.Currrency2 = Platform::Sprites::GoldBar;
+    celebration.Text = body;
+    celebration.NumberOf = 20;
+    celebration.Parent = shower.GetTransform();
 }
 
 }  // namespace

@@ -75,8 +75,19 @@ public:
     void MakePayments(const std::string&, int, OnBalance, UserCallback) override {}
     void AddCurrency(const std::string&, int, OnBalance, UserCallback) override {}
 
-    void BuyItem(const CoreEngine::Scripts::Modules::Shop::ShopItem&, UserCallback,
-                 UserCallback) override {}
+    /// As the real adapter: success reads the balances again, then OnSuccess; a failure calls
+    /// OnError alone (a refused purchase is no communication error).
+    void BuyItem(const CoreEngine::Scripts::Modules::Shop::ShopItem& item, UserCallback onSuccess,
+                 UserCallback onError) override {
+        Add("BuyItem " + item.Sku, [this, onSuccess, onError](Reply reply, const std::string&) {
+            if (reply == Reply::Ok) {
+                _bus->Fire(CoreEngine::Scripts::Signals::CloudSignal::GetPlayerInventorySignal{});
+                Call(onSuccess);
+            } else {
+                Call(onError);
+            }
+        });
+    }
     void GetShopItems(OnShopItems onSuccess, UserCallback onError) override {
         Add("GetShopItems", [this, onSuccess, onError](Reply reply, const std::string&) {
             if (reply == Reply::Ok) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/support/SeedCatalog.h"
 #include "game/support/UiShellTest.h"
 #include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/LocalizationTextController.h"
@@ -20,10 +21,17 @@ namespace {
 
 class PopupLayouts : public TestSupport::UiShellTest {
 protected:
+    // The shop fills itself from the configuration.
+    PopupLayouts() {
+        Root->Bind<Configs::DataHolder>().FromInstance(
+            TestSupport::ShopConfiguration(TestSupport::SeedShopItems()));
+    }
     Platform::GameObject& Make(const char* path) {
         auto build = Assets->LoadTemplate(path);
         EXPECT_TRUE(build.Ok()) << path;
-        return Root->Instantiate(build.Value(), path);
+        Platform::GameObject& window = Root->Instantiate(build.Value(), path);
+        Ui->Layout(Engine);
+        return window;
     }
     static bool Inside(const Platform::RectTransform& rect, Platform::Vec2 min,
                        Platform::Vec2 max) {
