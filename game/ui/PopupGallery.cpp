@@ -11,6 +11,7 @@
 #include "game/ui/WindowManager.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/ui/popups/PopupWidgets.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -142,6 +143,11 @@ std::shared_ptr<Platform::DiContainer> MakeContainer(Platform::Engine& engine) {
     root->Bind<Vocabulary>().AsSingle();
     root->Bind<WindowManager>().AsSingle();
     root->Bind<PopupFactory>().AsSingle();
+    // The settings' sliders move a silent audio manager of the gallery's own.
+    Platform::AudioManagerDef audio;
+    audio.Headless = true;
+    root->Bind<Platform::AudioManager>().FromInstance(
+        std::make_shared<Platform::AudioManager>(audio));
     root->Build();
     if (auto text = resources->LoadText("Vocabulary"))
         root->Resolve<Vocabulary>()->Init(text.Value());
