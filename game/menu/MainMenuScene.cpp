@@ -16,10 +16,12 @@
 #include "game/menu/SpawnAttributesList.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/ui/Vocabulary.h"
 #include "game/ui/popups/PopupWidgets.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/render/Sprite.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -184,9 +186,6 @@ Platform::Button& Arrow(GameObject& panel, const char* name, float x, float turn
 void Garage(GameObject& canvas, bool live) {
     GameObject& panel =
         TitledPanel(canvas, "Garage", "IDS_SKINS_TITLE", {440.f, -110.f}, {420.f, 450.f});
-    // A lit floor under the car.
-    AddImage(Element(panel, "Floor", {0.f, -222.f}, {230.f, 36.f}, {0.5f, 1.f}, {0.5f, 0.5f}),
-             Platform::Sprites::Circle, {1.f, 1.f, 1.f, 0.07f}, false);
     if (!live) {
         Label(panel, "No player is signed in.", {20.f, -150.f}, {380.f, 40.f}, 24.f,
               TextAnchor::MiddleCenter)
@@ -195,6 +194,9 @@ void Garage(GameObject& canvas, bool live) {
               {30.f, -200.f}, {360.f, 80.f}, 18.f, TextAnchor::MiddleCenter, Muted);
         return;
     }
+    // A lit floor under the car.
+    AddImage(Element(panel, "Floor", {0.f, -222.f}, {230.f, 36.f}, {0.5f, 1.f}, {0.5f, 0.5f}),
+             Platform::Sprites::Circle, {1.f, 1.f, 1.f, 0.07f}, false);
     GameObject& car =
         Element(panel, "Car", {0.f, -148.f}, {80.f, 160.f}, {0.5f, 1.f}, {0.5f, 0.5f});
     Platform::Image& skinView = AddImage(car, {}, Color::White(), false);
@@ -253,9 +255,13 @@ void SkillTrees(GameObject& canvas) {
 void Buttons(GameObject& canvas, bool live) {
     AddImage(Element(canvas, "BottomBar", {0.f, -578.f}, {1280.f, 142.f}),
              Platform::Sprites::Square, BarColour, false);
-    MenuButton(canvas, "IDS_SHOP", {20.f, -604.f}, {200.f, 84.f}, ButtonColour, 26.f)
-        .GetGameObject()
-        .AddComponent<Modules::MainMenu::ShowShopButtonController>();
+    // The shop sells from the downloaded catalogue, which only a login brings.
+    Platform::Button& shop =
+        MenuButton(canvas, "IDS_SHOP", {20.f, -604.f}, {200.f, 84.f}, ButtonColour, 26.f);
+    if (live)
+        shop.GetGameObject().AddComponent<Modules::MainMenu::ShowShopButtonController>();
+    else
+        shop.Interactable = false;
     MenuButton(canvas, "IDS_SOCIAL", {236.f, -604.f}, {200.f, 84.f}, ButtonColour, 26.f)
         .GetGameObject()
         .AddComponent<Modules::MainMenu::ShowSocialButtonController>();
@@ -276,6 +282,13 @@ void MainMenuScene::Fill(Platform::Scene& scene) {
     Platform::DiContainer* container = scene.Container();
     const bool live = container && container->HasBinding<Configs::DataHolder>() &&
                       container->HasBinding<Modules::BasePlayerGamestate::PlayerGamestate>();
+    if (!live && container && container->HasBinding<Modules::Vocabulary::Vocabulary>()) {
+        // Opened straight, before the start-up that reads the texts.
+        auto vocabulary = container->Resolve<Modules::Vocabulary::Vocabulary>();
+        if (vocabulary->Count() == 0)
+            if (auto text = container->Resolve<Platform::Resources>()->LoadText("Vocabulary"))
+                vocabulary->Init(text.Value());
+    }
     GameObject& canvas = CreateCanvas(scene, "Canvas");
     AddImage(Stretch(canvas, "Backdrop"), Platform::Sprites::Square, Backdrop, false);
     AddImage(Element(canvas, "TopBar", {0.f, 0.f}, {1280.f, 92.f}), Platform::Sprites::Square,
