@@ -71,7 +71,11 @@ void SpawnAttributesList::UpdateAttributeView(int index, AttributeViewController
     view.SetCost(cost);
     if (_currencyModel->Coins.Value() < cost)
         view.SetNeedMoreMoney();
-    view.SetOnClick([this, index, cost, attribute] { Upgrade(index, cost, attribute); });
+    Platform::Ref<SpawnAttributesList> self = *this;
+    view.SetOnClick([self, index, cost, attribute] {
+        if (self)
+            self->Upgrade(index, cost, attribute);
+    });
 }
 
 void SpawnAttributesList::Upgrade(int index, int cost,
