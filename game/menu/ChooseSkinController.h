@@ -27,8 +27,8 @@ class BlockSkinButtonController;
 class SkinStarController;
 
 /// The skin carousel: browses the skins with two arrows and shows the one on show. Browsing
-/// onto a skin the player owns makes it the player's skin and saves; a locked one shows the
-/// buy button.
+/// onto another skin the player owns makes it the player's skin and saves; a locked one shows
+/// the buy button.
 class ChooseSkinController final : public Platform::Component {
 public:
     // Set where the menu is built.

@@ -33,9 +33,8 @@ TEST_F(Skins, ArrowsWrapAroundBothWays) {
 
 TEST_F(Skins, BrowsingSelectsOwnedSkinsAndOnlyShowsLockedOnes) {
     OpenMenu();
-    EXPECT_EQ(Journal, (std::vector<std::string>{"Send"}));  // opening on an owned skin saves
+    EXPECT_TRUE(Journal.empty());  // the player's own skin: nothing new to save
     EXPECT_FALSE(BuyShown());
-    Journal.clear();
 
     Carousel()._right->Press();  // locked skin 1
     EXPECT_EQ(State->Skin.Value(), 0);
@@ -47,6 +46,11 @@ TEST_F(Skins, BrowsingSelectsOwnedSkinsAndOnlyShowsLockedOnes) {
     EXPECT_EQ(State->Skin.Value(), 2);
     EXPECT_FALSE(BuyShown());
     EXPECT_EQ(Journal, (std::vector<std::string>{"Send"}));
+
+    Carousel()._left->Press();  // past locked skin 1 back to skin 0
+    Carousel()._left->Press();
+    EXPECT_EQ(State->Skin.Value(), 0);
+    EXPECT_EQ(Journal, (std::vector<std::string>{"Send", "Send"}));
 }
 
 TEST_F(Skins, ShowsThePictureTitleDescriptionAndStarsOfTheSkin) {
