@@ -58,9 +58,11 @@ TEST_F(MainMenuLive, ANewPlayerBuysALockedSkinAndAnUpgradeWithTheMenusButtons) {
         Until([&] { return currency->Coins.Value() == 1000 && currency->Gold.Value() == 50; }));
     const std::int64_t id = PlayerId();
     ASSERT_TRUE(Backend->Service->OperatorGrant("bumper-rally", id, "C1", 100, "menu test").Ok());
+    ASSERT_TRUE(Backend->Service->OperatorGrant("bumper-rally", id, "C0", 500, "menu test").Ok());
     Client.Root->Resolve<Platform::SignalBus>()->Fire(
         Signals::CloudSignal::GetPlayerInventorySignal{});
-    ASSERT_TRUE(Until([&] { return currency->Gold.Value() == 150; }));
+    ASSERT_TRUE(
+        Until([&] { return currency->Gold.Value() == 150 && currency->Coins.Value() == 1500; }));
 
     auto state = Client.Root->Resolve<PlayerGamestate>();
     ASSERT_EQ(state->SkinBlock, (std::vector<bool>{false, true, true, true}));
@@ -78,7 +80,7 @@ TEST_F(MainMenuLive, ANewPlayerBuysALockedSkinAndAnUpgradeWithTheMenusButtons) {
     health.View->Press();
     ASSERT_TRUE(
         Until([&] { return state->AttributesLevel[0] == 1 && Client.Windows().Count() == 0; }));
-    EXPECT_EQ(currency->Coins.Value(), 900);
+    EXPECT_EQ(currency->Coins.Value(), 1400);
     EXPECT_EQ(health.NumberOf->Value, "1");
     EXPECT_EQ(health.Cost->Value, "150");
 
@@ -93,7 +95,7 @@ TEST_F(MainMenuLive, ANewPlayerBuysALockedSkinAndAnUpgradeWithTheMenusButtons) {
     EXPECT_EQ(stored->AttributesLevel, (std::vector<int>{1, 0, 0, 0}));
     auto balances = Backend->Store->Balances(id);
     ASSERT_TRUE(balances.Ok());
-    EXPECT_EQ(balances.Value().at("C0"), 900);
+    EXPECT_EQ(balances.Value().at("C0"), 1400);
     EXPECT_EQ(balances.Value().at("C1"), 0);
 }
 

@@ -120,4 +120,19 @@ TEST_F(Attributes, ASaveWithoutAnAttributeStartsItAtLevelZeroAndGrowsTheListWhen
     EXPECT_EQ(State->AttributesLevel, (std::vector<int>{1, 0, 0, 1}));
 }
 
+TEST_F(Attributes, AnUpgradeThatCompletesAfterTheMenuClosedStillRaisesAndSavesTheLevel) {
+    Currency->Coins.SetValue(1000);
+    OpenMenu();
+    Row(1).View->Press();
+    Engine.Scenes().LoadSceneAsync("Test");
+    Engine.Step(0.02f);
+    Engine.Step(0.02f);
+    ASSERT_EQ(Engine.FindObjectOfType<SpawnAttributesList>(), nullptr);
+    Journal.clear();
+    PaySucceeds(0, 900);
+    EXPECT_EQ(State->AttributesLevel, (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_EQ(Journal, (std::vector<std::string>{"Send"}));
+    EXPECT_EQ(Windows->Count(), 0);
+}
+
 }  // namespace
