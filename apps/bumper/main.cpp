@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     services.Engine = &engine;
     services.Resources = resources;
     services.Preferences = std::make_shared<Platform::Preferences>(folder.Value());
+    services.Audio = audio;
     services.Backend =
         std::make_shared<Platform::Backend::BackendClient>(backendOptions, engine.Queue());
     Platform::Ads::AdServiceDef adsDef;

@@ -6,7 +6,9 @@
 #include "game/app/loading/actions/LoadActions.h"
 #include "game/app/reconnect/ReconnectScene.h"
 #include "game/app/scenes/BetweenSceneController.h"
+#include "game/menu/MainMenuScene.h"
 #include "game/menu/SkillTreeTemplates.h"
+#include "game/menu/VolumePreferences.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
 #include "platform/ads/AdService.h"
@@ -38,6 +40,14 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
         root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
     if (services.Analytics)
         root->Bind<Platform::Analytics::AnalyticsClient>().FromInstance(services.Analytics);
+    // Without a sound device the volumes still hold, so the settings work the same.
+    auto audio =
+        services.Audio
+            ? services.Audio
+            : std::make_shared<Platform::AudioManager>(Platform::AudioManagerDef{.Headless = true});
+    if (services.Preferences)
+        Modules::MainMenu::VolumePreferences::Restore(*audio, *services.Preferences);
+    root->Bind<Platform::AudioManager>().FromInstance(audio);
     root->Bind<Platform::Store::IStore>().FromInstance(
         services.Store ? services.Store : CreateSandboxStore(services));
     if (!services.ReachabilityUrl.empty()) {
@@ -92,6 +102,8 @@ void GameApplication::RegisterScenes(Platform::Engine& engine,
         def.StartupActions = &InitApplication::LoadActions::Startup;
     if (!def.Reconnect)
         def.Reconnect = &Reconnecting::ReconnectScene::Fill;
+    if (!def.MainScene)
+        def.MainScene = &Views::MainMenu::MainMenuScene::Fill;
     Managers::ApplicationScenes::Register(engine, root, std::move(def));
 }
 

@@ -16,6 +16,7 @@
 #include "game/ui/WindowManager.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/ui/popups/PopupWidgets.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -184,6 +185,11 @@ std::shared_ptr<Platform::DiContainer> MakeContainer(Platform::Engine& engine) {
     // No backend here: the social popup shows sample racers.
     root->Bind<Modules::Cloud::ISocialStorage>().To<MainMenu::SampleSocialStorage>().AsSingle();
     root->Bind<Configs::DataHolder>().FromInstance(SampleShop());
+    // The settings' sliders move a silent audio manager of the gallery's own.
+    Platform::AudioManagerDef audio;
+    audio.Headless = true;
+    root->Bind<Platform::AudioManager>().FromInstance(
+        std::make_shared<Platform::AudioManager>(audio));
     root->Build();
     if (auto text = resources->LoadText("Vocabulary"))
         root->Resolve<Vocabulary>()->Init(text.Value());

@@ -14,7 +14,10 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
-/// The procedural shapes, drawn white (tintable) where not noted, cached as textures.
+/// The procedural shapes, drawn white (tintable) where not noted, cached as textures. Beside
+/// these, the game's art is drawn the same way under the names its configuration uses: the
+/// skins' cars "car_0".."car_3" (light, for a tint), and in their own colours the icons
+/// "icon_health", "icon_defence", "icon_attack" and "icon_speed".
 namespace Sprites {
 inline const Sprite Square{"Square"};
 /// 9-sliced: corners keep their radius when stretched.

@@ -231,7 +231,96 @@ void CoinPile(Painter& p, int size) {
     }
 }
 
+// The game's own art, named as its configuration assets name it: the four skins' cars (drawn
+// light, tinted by the skin), and the attribute icons (in their colours).
+void SkinCar(Painter& p, int kind) {
+    constexpr Rgb glass{112, 132, 158};
+    constexpr Rgb trim{200, 200, 204};
+    constexpr Rgb lamp{255, 244, 190};
+    constexpr Rgb tail{210, 40, 40};
+    constexpr Rgb tyre{38, 38, 42};
+    const float wide = kind == 2 ? 4.f : 0.f;  // the rammer sits wider on its wheels
+    for (float x : {3.f - wide * 0.5f, 51.f + wide * 0.5f})
+        for (float y : {18.f, 84.f})
+            p.RoundedBox(x, y, x + 10.f, y + 26.f, 3.f, tyre);
+    if (kind == 1) {  // a pointed nose
+        p.Polygon({{14.f, 20.f}, {32.f, 2.f}, {50.f, 20.f}}, White);
+        p.RoundedBox(10.f, 14.f, 54.f, 125.f, 14.f, White);
+    } else {
+        p.RoundedBox(8.f - wide, 3.f, 56.f + wide, 125.f, kind == 2 ? 10.f : 16.f, White);
+    }
+    p.Polygon({{13.f, 46.f}, {51.f, 46.f}, {46.f, 30.f}, {18.f, 30.f}}, glass);
+    p.RoundedBox(15.f, 48.f, 49.f, 90.f, 6.f, {236, 236, 236});
+    p.Polygon({{15.f, 92.f}, {49.f, 92.f}, {46.f, 106.f}, {18.f, 106.f}}, glass);
+    if (kind == 2)  // racing stripes over the roof
+        for (float x : {24.f, 36.f})
+            p.RoundedBox(x, 3.f, x + 4.f, 125.f, 1.f, trim);
+    if (kind == 3) {  // a wide rear wing and a bonnet scoop
+        p.RoundedBox(2.f, 110.f, 62.f, 122.f, 3.f, trim);
+        p.RoundedBox(26.f, 14.f, 38.f, 26.f, 3.f, trim);
+    }
+    if (kind == 1)
+        p.RoundedBox(28.f, 8.f, 36.f, 28.f, 3.f, trim);
+    p.RoundedBox(12.f, 5.f + (kind == 1 ? 10.f : 0.f), 21.f, 11.f + (kind == 1 ? 10.f : 0.f), 2.f,
+                 lamp);
+    p.RoundedBox(43.f, 5.f + (kind == 1 ? 10.f : 0.f), 52.f, 11.f + (kind == 1 ? 10.f : 0.f), 2.f,
+                 lamp);
+    p.RoundedBox(12.f, 118.f, 21.f, 123.f, 2.f, tail);
+    p.RoundedBox(43.f, 118.f, 52.f, 123.f, 2.f, tail);
+}
+
+ShapeImage BuildArt(std::string_view name) {
+    for (int kind = 0; kind < 4; ++kind)
+        if (name == std::string("car_") + static_cast<char>('0' + kind))
+            return {Draw(64, 128, [kind](Painter& p) { SkinCar(p, kind); }), 0};
+    if (name == "icon_health")  // a heart with a white cross
+        return {Draw(128, 128,
+                     [](Painter& p) {
+                         constexpr Rgb red{230, 62, 72};
+                         p.Circle(42, 46, 30, red);
+                         p.Circle(86, 46, 30, red);
+                         p.Polygon({{14, 58}, {114, 58}, {64, 118}}, red);
+                         p.RoundedBox(56, 34, 72, 86, 3, White);
+                         p.RoundedBox(38, 52, 90, 68, 3, White);
+                     }),
+                0};
+    if (name == "icon_defence")  // a shield
+        return {Draw(128, 128,
+                     [](Painter& p) {
+                         p.Polygon({{64, 6}, {116, 24}, {110, 74}, {64, 122}, {18, 74}, {12, 24}},
+                                   {70, 130, 230});
+                         p.Polygon({{64, 22}, {100, 35}, {96, 72}, {64, 106}}, {150, 195, 255});
+                     }),
+                0};
+    if (name == "icon_attack")  // a spiked ram
+        return {Draw(128, 128,
+                     [](Painter& p) {
+                         constexpr Rgb orange{245, 140, 40};
+                         p.Burst({64, 64}, 8, 60, 34, orange);
+                         p.Circle(64, 64, 28, {255, 205, 120});
+                         p.Circle(64, 64, 14, orange);
+                     }),
+                0};
+    if (name == "icon_speed")  // two chevrons
+        return {Draw(128, 128,
+                     [](Painter& p) {
+                         constexpr Rgb green{70, 205, 110};
+                         for (float x : {14.f, 58.f})
+                             p.Polygon({{x, 14},
+                                        {x + 30, 14},
+                                        {x + 62, 64},
+                                        {x + 30, 114},
+                                        {x, 114},
+                                        {x + 32, 64}},
+                                       green);
+                     }),
+                0};
+    return {};
+}
+
 ShapeImage Build(std::string_view name) {
+    if (ShapeImage art = BuildArt(name); art.Surface)
+        return art;
     if (name == "Square")
         return {Draw(8, 8, [](Painter& p) { p.RoundedBox(0, 0, 8, 8, 0, White); }), 0};
     if (name == "RoundedRect")
@@ -323,9 +412,11 @@ ShapeImage Build(std::string_view name) {
 }  // namespace
 
 bool SpriteShapes::IsShape(std::string_view name) {
-    static constexpr std::array names{"Square", "RoundedRect", "Circle", "Ring",
-                                      "Arrow",  "Star",        "Car",    "CarBody",
-                                      "Wheel",  "CarWreck",    "Spark",  "Explosion"};
+    static constexpr std::array names{"Square",      "RoundedRect",  "Circle",      "Ring",
+                                      "Arrow",       "Star",         "Car",         "CarBody",
+                                      "Wheel",       "CarWreck",     "Spark",       "Explosion",
+                                      "car_0",       "car_1",        "car_2",       "car_3",
+                                      "icon_health", "icon_defence", "icon_attack", "icon_speed"};
     for (const char* n : names)
         if (name == n)
             return true;

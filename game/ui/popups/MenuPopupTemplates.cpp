@@ -1,5 +1,7 @@
 #include "game/ui/popups/MenuPopupTemplates.h"
 
+#include "game/menu/ChangeMusicVolume.h"
+#include "game/menu/ChangeSFXVolume.h"
 #include "game/menu/SocialPopupController.h"
 #include "game/ui/WindowAnimationController.h"
 #include "game/ui/popups/PopupTemplates.h"
@@ -8,6 +10,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace CoreEngine::Scripts::Views::Popups {
@@ -34,15 +37,20 @@ void Settings(GameObject& root) {
         const char* Name;
         const char* LabelIds;
         float Y;
+        bool Music;
     };
-    const Row rows[] = {{"MusicVolume", "IDS_SETTINGS_MUSIC", -135.f},
-                        {"SfxVolume", "IDS_SETTINGS_SFX", -225.f}};
+    const Row rows[] = {{"MusicVolume", "IDS_SETTINGS_MUSIC", -135.f, true},
+                        {"SfxVolume", "IDS_SETTINGS_SFX", -225.f, false}};
     for (const Row& row : rows) {
         GameObject& label = W::Element(frame, std::string(row.Name) + "Label", {0.f, 1.f},
                                        {0.f, 0.5f}, {48.f, row.Y}, {230.f, 44.f});
         W::Localized(W::AddText(label, 26.f, Platform::TextAnchor::MiddleLeft, W::BodyColour),
                      row.LabelIds);
-        W::VolumeSlider(frame, row.Name, {290.f, row.Y}, 340.f, 1.f);
+        Platform::Slider& slider = W::VolumeSlider(frame, row.Name, {290.f, row.Y}, 340.f, 1.f);
+        if (row.Music)
+            slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeMusicVolume>();
+        else
+            slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeSFXVolume>();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
+#include "platform/audio/AudioManager.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/IRoomSession.h"
@@ -46,6 +47,10 @@ public:
         Root->Bind<Platform::Rooms::IRoomSession>().FromInstance(Rooms);
         Root->Bind<Platform::Resources>().FromInstance(std::make_shared<Platform::Resources>(
             std::filesystem::path(BUMPER_SOURCE_DIR) / "assets"));
+        Platform::AudioManagerDef audio;
+        audio.Headless = true;
+        Root->Bind<Platform::AudioManager>().FromInstance(
+            std::make_shared<Platform::AudioManager>(audio));
         CoreEngine::Scripts::Context::Bindings::CoreContextInstaller().InstallBindings(*Root);
         CoreEngine::Scripts::Context::Bindings::CloudContextInstaller().InstallBindings(*Root);
         CoreEngine::Scripts::Context::Bindings::BindGameInstaller().InstallBindings(*Root);
