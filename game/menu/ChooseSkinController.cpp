@@ -90,12 +90,8 @@ void ChooseSkinController::UpdateSkin() {
     } else {
         if (BuyButton)
             BuyButton->GetGameObject().SetActive(false);
-        // Only a new choice is saved: a save of an unchanged state would leave a local copy
-        // pending that the next start prefers to the backend's, even when that one is newer.
-        if (_playerGamestate->Skin.Value() != Actual) {
-            _playerGamestate->Skin.SetValue(Actual);
-            _signalBus->Fire(Signals::CloudSignal::SendPlayerGamestateSignal(false));
-        }
+        _playerGamestate->Skin.SetValue(Actual);
+        _signalBus->Fire(Signals::CloudSignal::SendPlayerGamestateSignal(false));
     }
     if (_skinView) {
         _skinView->Sprite = Platform::Sprite{skin.Image};
