@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "game/menu/DisplayCoinsCurrencyController.h"
+#include "game/menu/DisplayGoldCurrencyController.h"
+#include "game/menu/ShowShopButtonController.h"
 #include "game/player/CurrencyModel.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/PurchaseList.h"
 #include "game/support/LiveBackend.h"
 #include "game/support/LiveClient.h"
-#include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -56,13 +58,26 @@ protected:
     bool AwaitTop(const std::string& name) {
         return TestSupport::PumpUntil(Client->Engine, [&] { return Top() == name; });
     }
+    // Through the menu's own Shop button, as a player opens it.
     Platform::GameObject& OpenShop() {
-        auto factory = Client->Root->Resolve<Views::Popups::PopupFactory>();
-        Platform::GameObject& shop = factory->GetShop();
-        Client->Windows().Show(shop, false);
+        auto* button =
+            Client->Engine.FindObjectOfType<Modules::MainMenu::ShowShopButtonController>();
+        EXPECT_NE(button, nullptr);
+        button->GetComponent<Platform::Button>()->Press();
         for (int frame = 0; frame < 60; ++frame)
             Client->Engine.Step(1.f / 60.f);
-        return shop;
+        EXPECT_EQ(Top(), "PopupShop");
+        return *Client->Windows().Windows().back();
+    }
+    // The balances as the menu's top bar shows them.
+    std::string ShownBalances() {
+        auto* coins =
+            Client->Engine.FindObjectOfType<Views::MainMenu::DisplayCoinsCurrencyController>();
+        auto* gold =
+            Client->Engine.FindObjectOfType<Views::MainMenu::DisplayGoldCurrencyController>();
+        if (!coins || !gold || !coins->Coins || !gold->Gold)
+            return "(no labels)";
+        return coins->Coins->Value + " / " + gold->Gold->Value;
     }
     static Platform::GameObject& Card(Platform::GameObject& shop, const std::string& sku) {
         Platform::Transform* card = shop.GetTransform().Find("Frame/Items/Grid/" + sku);
@@ -110,6 +125,7 @@ TEST_F(ShopLive, APlayerBuysCoinsWithGoldAndGoldThroughTheStore) {
     ASSERT_TRUE(Balances(1500, 40))
         << Currencies().Coins.Value() << " " << Currencies().Gold.Value();
     EXPECT_EQ(BackendBalances(), (std::map<std::string, std::int64_t>{{"C0", 1500}, {"C1", 40}}));
+    EXPECT_EQ(ShownBalances(), "1500 / 40");
 
     // The celebration closes itself and leaves the shop; then 100 gold for $0.99 in the store.
     ASSERT_TRUE(AwaitTop("PopupShop"));
@@ -122,6 +138,7 @@ TEST_F(ShopLive, APlayerBuysCoinsWithGoldAndGoldThroughTheStore) {
     ASSERT_TRUE(Balances(1500, 140))
         << Currencies().Coins.Value() << " " << Currencies().Gold.Value();
     EXPECT_EQ(BackendBalances(), (std::map<std::string, std::int64_t>{{"C0", 1500}, {"C1", 140}}));
+    EXPECT_EQ(ShownBalances(), "1500 / 140");
 }
 
 TEST_F(ShopLive, APackThePlayerCannotAffordIsRefusedAndLeavesTheBalancesAlone) {
