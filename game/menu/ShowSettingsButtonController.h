@@ -1,32 +1,13 @@
 #pragma once
 
-#include <memory>
-
-#include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
-
-namespace CoreEngine::Scripts::Views::Popups {
-class PopupFactory;
-class WindowManager;
-}  // namespace CoreEngine::Scripts::Views::Popups
+#include "game/menu/ShowWindowButtonController.h"
 
 namespace CoreEngine::Scripts::Modules::MainMenu {
 
 /// On a menu button: a click opens the settings popup.
-class ShowSettingsButtonController final : public Platform::Component {
+class ShowSettingsButtonController final : public ShowWindowButtonController {
 public:
-    void Inject(Platform::DiContainer& container) override;  // _popupFactory, _windowManager
-    void Construct() override;
-
-    void OnClick();
-
-protected:
-    bool RunsPerFrame() const override { return false; }
-
-private:
-    std::shared_ptr<Views::Popups::PopupFactory> _popupFactory;
-    std::shared_ptr<Views::Popups::WindowManager> _windowManager;
-    Platform::Subscription _onClick;
+    void OnClick() override;
 };
 
 }  // namespace CoreEngine::Scripts::Modules::MainMenu

@@ -2,20 +2,8 @@
 
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
-#include "platform/di/DiContainer.h"
-#include "platform/ui/Button.h"
 
 namespace CoreEngine::Scripts::Modules::MainMenu {
-
-void ShowSocialButtonController::Inject(Platform::DiContainer& container) {
-    _popupFactory = container.Resolve<Views::Popups::PopupFactory>();
-    _windowManager = container.Resolve<Views::Popups::WindowManager>();
-}
-
-void ShowSocialButtonController::Construct() {
-    if (auto* button = GetComponent<Platform::Button>())
-        _onClick = button->OnClick.Add([this] { OnClick(); });
-}
 
 void ShowSocialButtonController::OnClick() {
     _windowManager->Show(_popupFactory->GetSocial(), false);
