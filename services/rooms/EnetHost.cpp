@@ -1,8 +1,9 @@
 #include "services/rooms/EnetHost.h"
 
-#include "protocol/rooms/MessageCatalog.h"
-
+#include <algorithm>
 #include <mutex>
+
+#include "protocol/rooms/MessageCatalog.h"
 
 namespace Services::Rooms {
 
@@ -30,6 +31,14 @@ Platform::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint1
     bound.Host = host.empty() ? "0.0.0.0" : host;
     bound.Port = actual.port;
     return created;
+}
+
+Platform::Result<ENetHost*> EnetHost::CreateFor(const RoomServerConfig& config,
+                                                const std::string& host, std::uint16_t port,
+                                                Protocol::Rooms::Endpoint& bound) {
+    const std::size_t peers =
+        std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(config.MaxCcu) + 64);
+    return Create(host, port, peers, config.Limits.MaxMessageBytes * 4, bound);
 }
 
 std::string EnetHost::PeerName(const ENetPeer* peer) {

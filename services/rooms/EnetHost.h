@@ -2,10 +2,12 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/Result.h"
 #include "protocol/rooms/Endpoint.h"
+#include "services/rooms/RoomServerConfig.h"
 
 namespace Services::Rooms {
 
@@ -17,6 +19,11 @@ public:
     static Platform::Result<ENetHost*> Create(const std::string& host, std::uint16_t port,
                                               std::size_t peers, std::size_t maxPacketBytes,
                                               Protocol::Rooms::Endpoint& bound);
+    /// A server host sized for the configured user limit plus room for users beyond it (so
+    /// they can be told why they are refused), with the message ceiling of the limits.
+    static Platform::Result<ENetHost*> CreateFor(const RoomServerConfig& config,
+                                                 const std::string& host, std::uint16_t port,
+                                                 Protocol::Rooms::Endpoint& bound);
     /// "a.b.c.d:port" of a peer, for log lines.
     static std::string PeerName(const ENetPeer* peer);
 
@@ -42,6 +49,32 @@ public:
                     break;
             }
             result = enet_host_service(host, &event, 0);
+        }
+    }
+
+    /// Disconnects every peer of `peers` (the handler's map keyed by ENet peer) with `reason`,
+    /// gives the disconnects up to 300 ms to reach the clients so they see the reason, then
+    /// resets whoever is left. HandleDisconnect(peer, data) runs once per peer and must take it
+    /// out of `peers`.
+    template <typename Handler, typename PeerMap>
+    static void ShutdownPeers(ENetHost* host, Handler& handler, const PeerMap& peers,
+                              enet_uint32 reason) {
+        for (const auto& entry : peers)
+            enet_peer_disconnect(entry.first, reason);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        ENetEvent event;
+        while (!peers.empty() && std::chrono::steady_clock::now() < deadline) {
+            if (enet_host_service(host, &event, 10) <= 0)
+                continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                handler.HandleDisconnect(event.peer, event.data);
+        }
+        while (!peers.empty()) {
+            ENetPeer* peer = peers.begin()->first;
+            handler.HandleDisconnect(peer, reason);
+            enet_peer_reset(peer);
         }
     }
 };

@@ -43,10 +43,7 @@ GameWorker::~GameWorker() {
 }
 
 Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
-    const std::size_t peers =
-        std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(_config.MaxCcu) + 64);
-    auto created =
-        EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
+    auto created = EnetHost::CreateFor(_config, host, port, _address);
     if (!created)
         return Platform::Error{created.ErrorText()};
     _host = created.Value();
@@ -280,25 +277,8 @@ void GameWorker::DropRoomIfEmpty(const std::string& key) {
 }
 
 void GameWorker::ShutdownPeers() {
-    for (auto& [enet, peer] : _peers) {
-        enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
-    }
-    // Give the disconnects a moment to reach the clients so they see the reason.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    ENetEvent event;
-    while (!_peers.empty() && Clock::now() < deadline) {
-        if (enet_host_service(_host, &event, 10) <= 0)
-            continue;
-        if (event.type == ENET_EVENT_TYPE_RECEIVE)
-            enet_packet_destroy(event.packet);
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-            HandleDisconnect(event.peer, event.data);
-    }
-    while (!_peers.empty()) {
-        ENetPeer* enet = _peers.begin()->first;
-        HandleDisconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
-        enet_peer_reset(enet);
-    }
+    EnetHost::ShutdownPeers(_host, *this, _peers,
+                            static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
     for (std::size_t i = 0; i < _reservations.size(); ++i)
         _users.Release();
     _reservations.clear();

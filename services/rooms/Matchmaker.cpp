@@ -42,11 +42,7 @@ std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view
 }
 
 Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port) {
-    // Room for users beyond the limit, so they can be told why they are refused.
-    const std::size_t peers =
-        std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(_config.MaxCcu) + 64);
-    auto created =
-        EnetHost::Create(host, port, peers, _config.Limits.MaxMessageBytes * 4, _address);
+    auto created = EnetHost::CreateFor(_config, host, port, _address);
     if (!created)
         return Platform::Error{created.ErrorText()};
     _host = created.Value();
@@ -76,24 +72,8 @@ void Matchmaker::Run() {
         if (now - _lastHousekeeping >= HousekeepingEvery)
             Housekeeping(now);
     }
-    for (auto& [enet, peer] : _peers) {
-        enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
-    }
-    ENetEvent event;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    while (!_peers.empty() && Clock::now() < deadline) {
-        if (enet_host_service(_host, &event, 10) <= 0)
-            continue;
-        if (event.type == ENET_EVENT_TYPE_RECEIVE)
-            enet_packet_destroy(event.packet);
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-            HandleDisconnect(event.peer);
-    }
-    while (!_peers.empty()) {
-        ENetPeer* enet = _peers.begin()->first;
-        HandleDisconnect(enet);
-        enet_peer_reset(enet);
-    }
+    EnetHost::ShutdownPeers(_host, *this, _peers,
+                            static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
 }
 
 void Matchmaker::HandleAnswers() {
