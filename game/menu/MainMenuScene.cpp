@@ -41,10 +41,8 @@ using Platform::Vec2;
 
 namespace {
 
-constexpr Color Backdrop{0.06f, 0.07f, 0.1f, 1.f};
 constexpr Color BarColour{0.1f, 0.12f, 0.18f, 1.f};
 constexpr Color Dark{0.08f, 0.09f, 0.14f, 1.f};
-constexpr Color Gold{1.f, 0.78f, 0.2f, 1.f};
 constexpr Color PlayColour{0.2f, 0.72f, 0.38f, 1.f};
 constexpr Color ButtonColour{0.22f, 0.27f, 0.4f, 1.f};
 constexpr Color BuyColour{0.95f, 0.6f, 0.12f, 1.f};
@@ -97,7 +95,7 @@ void PlayerBar(GameObject& canvas, bool live) {
     GameObject& avatarCar =
         Element(avatarInside, "Car", {0.f, 0.f}, {22.f, 44.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
     avatarCar.GetTransform().SetLocalRotation(-35.f);
-    Platform::Image& avatar = AddImage(avatarCar, Platform::Sprites::Car, Gold, false);
+    Platform::Image& avatar = AddImage(avatarCar, Platform::Sprites::Car, TitleColour, false);
 
     Platform::Text& caption =
         Label(canvas, "", {100.f, -12.f}, {90.f, 24.f}, 18.f, TextAnchor::MiddleLeft, Muted);
@@ -165,7 +163,7 @@ SkinStarController& StarLines(GameObject& panel) {
             AddImage(Element(panel, "StarSlot", at, {24.f, 24.f}), Platform::Sprites::Star,
                      {1.f, 1.f, 1.f, 0.14f}, false);
             GameObject& star = Element(panel, "Star", at, {24.f, 24.f});
-            AddImage(star, Platform::Sprites::Star, Gold, false);
+            AddImage(star, Platform::Sprites::Star, TitleColour, false);
             lines[line]->emplace_back(star);
         }
     }
@@ -291,12 +289,12 @@ void MainMenuScene::Fill(Platform::Scene& scene) {
                 vocabulary->Init(text.Value());
     }
     GameObject& canvas = CreateCanvas(scene, "Canvas");
-    AddImage(Stretch(canvas, "Backdrop"), Platform::Sprites::Square, Backdrop, false);
+    AddImage(Stretch(canvas, "Backdrop"), Platform::Sprites::Square, BackdropColour, false);
     AddImage(Element(canvas, "TopBar", {0.f, 0.f}, {1280.f, 92.f}), Platform::Sprites::Square,
              BarColour, false);
-    Localized(
-        Label(canvas, "", {440.f, -18.f}, {420.f, 56.f}, 40.f, TextAnchor::MiddleCenter, Gold),
-        "IDS_MENU_TITLE")
+    Localized(Label(canvas, "", {440.f, -18.f}, {420.f, 56.f}, 40.f, TextAnchor::MiddleCenter,
+                    TitleColour),
+              "IDS_MENU_TITLE")
         .Bold = true;
     PlayerBar(canvas, live);
     Balances(canvas);

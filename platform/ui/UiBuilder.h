@@ -25,6 +25,9 @@ namespace UiBuilder {
 inline constexpr Color PanelColour{0.09f, 0.11f, 0.16f, 0.88f};
 inline constexpr Color Accent{0.25f, 0.55f, 0.95f, 1.f};
 inline constexpr Color Muted{0.7f, 0.74f, 0.82f, 1.f};
+/// The full-screen ground of the game's scenes, and the warm colour of their titles.
+inline constexpr Color BackdropColour{0.06f, 0.07f, 0.1f, 1.f};
+inline constexpr Color TitleColour{1.f, 0.78f, 0.2f, 1.f};
 
 RectTransform& RectOf(GameObject& object);
 /// A root object with a RectTransform and a Canvas of that sorting order.

@@ -25,15 +25,13 @@ using Platform::Vec2;
 
 namespace {
 
-constexpr Color Backdrop{0.06f, 0.07f, 0.1f, 1.f};
-constexpr Color Title{1.f, 0.78f, 0.2f, 1.f};
-
 // A full-screen backdrop with the scene's title; what the scene's module adds goes on top.
 Platform::GameObject& TitledCanvas(Platform::Scene& scene, const std::string& title,
                                    float titleY = 80.f) {
     Platform::GameObject& canvas = CreateCanvas(scene, "Canvas");
-    AddImage(Stretch(canvas, "Backdrop"), Platform::Sprites::Square, Backdrop, false);
-    Label(canvas, title, {0.f, -titleY}, {1280.f, 90.f}, 56.f, TextAnchor::MiddleCenter, Title)
+    AddImage(Stretch(canvas, "Backdrop"), Platform::Sprites::Square, BackdropColour, false);
+    Label(canvas, title, {0.f, -titleY}, {1280.f, 90.f}, 56.f, TextAnchor::MiddleCenter,
+          TitleColour)
         .Bold = true;
     return canvas;
 }
