@@ -60,6 +60,30 @@ std::int64_t NowSeconds() {
         .count();
 }
 
+// The key-value rows of one owner (a player or a title): all of them when `keys` is empty,
+// else those of `keys` that exist, read in one snapshot.
+template <typename Owner>
+std::map<std::string, std::string> ReadKeyValues(SqliteConnection& db, const char* selectAll,
+                                                 const char* selectOne, const Owner& owner,
+                                                 const std::vector<std::string>& keys) {
+    std::map<std::string, std::string> data;
+    if (keys.empty()) {
+        auto select = db.Prepare(selectAll);
+        select.Bind(1, owner);
+        while (select.Step())
+            data[select.Text(0)] = select.Text(1);
+        return data;
+    }
+    SqliteReadTransaction snapshot(db);
+    for (const auto& key : keys) {
+        auto select = db.Prepare(selectOne);
+        select.Bind(1, owner).Bind(2, key);
+        if (select.Step())
+            data[key] = select.Text(0);
+    }
+    return data;
+}
+
 }  // namespace
 
 Outcome<std::unique_ptr<SqliteStore>> SqliteStore::Open(const SqliteStoreOptions& options) {
@@ -346,22 +370,9 @@ Outcome<std::map<std::string, std::string>> SqliteStore::UserData(
     std::int64_t playerId, const std::vector<std::string>& keys) {
     using R = std::map<std::string, std::string>;
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
-        R data;
-        if (keys.empty()) {
-            auto select = db.Prepare("SELECT key, value FROM user_data WHERE player_id = ?");
-            select.Bind(1, playerId);
-            while (select.Step())
-                data[select.Text(0)] = select.Text(1);
-            return data;
-        }
-        SqliteReadTransaction snapshot(db);
-        for (const auto& key : keys) {
-            auto select = db.Prepare("SELECT value FROM user_data WHERE player_id = ? AND key = ?");
-            select.Bind(1, playerId).Bind(2, key);
-            if (select.Step())
-                data[key] = select.Text(0);
-        }
-        return data;
+        return ReadKeyValues(db, "SELECT key, value FROM user_data WHERE player_id = ?",
+                             "SELECT value FROM user_data WHERE player_id = ? AND key = ?",
+                             playerId, keys);
     });
 }
 
@@ -406,22 +417,9 @@ Outcome<std::map<std::string, std::string>> SqliteStore::TitleData(
     const std::string& titleId, const std::vector<std::string>& keys) {
     using R = std::map<std::string, std::string>;
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
-        R data;
-        if (keys.empty()) {
-            auto select = db.Prepare("SELECT key, value FROM title_data WHERE title_id = ?");
-            select.Bind(1, titleId);
-            while (select.Step())
-                data[select.Text(0)] = select.Text(1);
-            return data;
-        }
-        SqliteReadTransaction snapshot(db);
-        for (const auto& key : keys) {
-            auto select = db.Prepare("SELECT value FROM title_data WHERE title_id = ? AND key = ?");
-            select.Bind(1, titleId).Bind(2, key);
-            if (select.Step())
-                data[key] = select.Text(0);
-        }
-        return data;
+        return ReadKeyValues(db, "SELECT key, value FROM title_data WHERE title_id = ?",
+                             "SELECT value FROM title_data WHERE title_id = ? AND key = ?", titleId,
+                             keys);
     });
 }
 
