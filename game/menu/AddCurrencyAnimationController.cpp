@@ -22,9 +22,7 @@ void AddCurrencyAnimationController::Inject(Platform::DiContainer& container) {
 }
 
 void AddCurrencyAnimationController::Construct() {
-    _view = GetComponent<Platform::CanvasGroup>();
-    if (!_view)
-        _view = GetGameObject().AddComponent<Platform::CanvasGroup>();
+    _view = GetGameObject().GetOrAddComponent<Platform::CanvasGroup>();
     if (Text)
         Text->Value = _vocabulary->Get("IDS_SUCCESSFULLY_ADD_CURRENCIES");
     Platform::UiTweens::Fade(*_view, 1.f, FadeInDuration);

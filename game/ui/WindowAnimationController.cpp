@@ -10,9 +10,7 @@ namespace CoreEngine::Scripts::Views::Popups {
 
 Platform::CanvasGroup& WindowAnimationController::Group() {
     if (!View)
-        View = GetComponent<Platform::CanvasGroup>();
-    if (!View)
-        View = GetGameObject().AddComponent<Platform::CanvasGroup>();
+        View = GetGameObject().GetOrAddComponent<Platform::CanvasGroup>();
     return *View;
 }
 

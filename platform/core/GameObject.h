@@ -58,6 +58,13 @@ public:
                 return typed;
         return nullptr;
     }
+    /// The first component of class T, added (as AddComponent does) when there is none.
+    template <typename T>
+    T& GetOrAddComponent() {
+        if (T* found = GetComponent<T>())
+            return *found;
+        return AddComponent<T>();
+    }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;

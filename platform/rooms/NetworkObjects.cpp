@@ -65,9 +65,7 @@ Result<GameObject*> NetworkObjects::Create(const NetworkObjectInfo& info) {
         make(root);
         root.GetTransform().SetPosition({info.Position.X, info.Position.Y, info.Position.Z});
         root.GetTransform().SetRotation(info.Rotation.Z);
-        NetworkView* view = root.GetComponent<NetworkView>();
-        if (!view)
-            view = &root.AddComponent<NetworkView>();
+        NetworkView* view = &root.GetOrAddComponent<NetworkView>();
         view->_info = info;
         view->_client = client;
     };
