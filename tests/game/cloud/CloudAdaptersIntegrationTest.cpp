@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/GuestAccountManager.h"
@@ -15,6 +12,7 @@
 #include "game/util/LocalSaveHelper.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
+#include "support/PumpUntil.h"
 
 using namespace CoreEngine::Scripts;
 using namespace CoreEngine::Scripts::Modules::Cloud;
@@ -67,14 +65,7 @@ protected:
     }
     /// Steps frames until `done` holds, giving the network real time; false after 10 s.
     bool Await(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Engine.Step(0.01f);
-        }
-        return true;
+        return TestSupport::PumpUntil(Engine, done, 10.0, 0.01f);
     }
     void LoginOk() {
         bool ok = false;

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
@@ -14,6 +11,7 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendTestSupport.h"
 #include "services/backend/SqliteStore.h"
+#include "support/PumpUntil.h"
 
 namespace TestSupport {
 
@@ -90,20 +88,5 @@ private:
 
     std::unique_ptr<Services::Backend::BackendHttpServer> _server;
 };
-
-/// Steps frames of `step` seconds of the engine's clock until `done` holds, giving the
-/// network real time between frames; false when `wallSeconds` of real time went by first.
-inline bool PumpUntil(Platform::Engine& engine, const std::function<bool()>& done,
-                      double wallSeconds = 15.0, float step = 1.f / 60.f) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        engine.Step(step);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 }  // namespace TestSupport

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "platform/backend/BackendClient.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
 #include "support/EngineTest.h"
+#include "support/PumpUntil.h"
 
 namespace Platform::Analytics {
 namespace {
@@ -40,14 +39,7 @@ protected:
     }
     /// Steps frames until `done` holds, giving the network real time; false after 10 s.
     bool Await(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Engine.Step(0.01f);
-        }
-        return true;
+        return TestSupport::PumpUntil(Engine, done, 10.0, 0.01f);
     }
     std::int64_t Stored() { return Store.Store->CountEvents("title-a").Value(); }
     std::size_t FileLines() const {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/GuestAccountManager.h"
@@ -20,6 +17,7 @@
 #include "platform/backend/BackendClient.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
+#include "support/PumpUntil.h"
 
 using namespace CoreEngine::Scripts;
 using Modules::BasePlayerGamestate::PlayerGamestate;
@@ -71,14 +69,7 @@ protected:
         Server->Start();
     }
     bool Await(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Engine.Step(0.01f);
-        }
-        return true;
+        return TestSupport::PumpUntil(Engine, done, 10.0, 0.01f);
     }
     /// The document the backend holds for this device's player.
     std::string Stored() {
