@@ -15,9 +15,6 @@ using namespace Protocol::Rooms;
 
 namespace {
 
-constexpr int ServiceWaitMs = 1;     // wait for traffic; short, so seat requests go out fast
-constexpr int EventsPerTurn = 4096;  // then look at the mailbox again
-constexpr auto HousekeepingEvery = std::chrono::milliseconds(100);
 constexpr int FaultsLoggedPerPeer = 3;
 
 std::string RoomKey(const std::string& gameVersion, const std::string& roomName) {
@@ -46,38 +43,20 @@ Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t p
     auto created = EnetHost::CreateFor(_config, host, port, _address);
     if (!created)
         return Platform::Error{created.ErrorText()};
-    _host = created.Value();
+    _loop.Host = created.Value();
     return {};
 }
 
 void GameWorker::Start(AnswerSink answers) {
     _answers = std::move(answers);
-    _lastHousekeeping = Clock::now();
-    _thread = std::thread([this] { Run(); });
+    _loop.Start(*this);
 }
 
 void GameWorker::Stop() {
-    _stop = true;
-    if (_thread.joinable())
-        _thread.join();
-    if (_host) {
-        enet_host_destroy(_host);
-        _host = nullptr;
-    }
+    _loop.Stop();
 }
 
-void GameWorker::Run() {
-    while (!_stop.load(std::memory_order_relaxed)) {
-        HandleRequests();
-        EnetHost::ServiceEvents(_host, *this, ServiceWaitMs, EventsPerTurn);
-        const auto now = Clock::now();
-        if (now - _lastHousekeeping >= HousekeepingEvery)
-            Housekeeping(now);
-    }
-    ShutdownPeers();
-}
-
-void GameWorker::HandleRequests() {
+void GameWorker::HandleMailbox() {
     for (SeatRequest& request : _requests.TakeAll()) {
         SeatAnswer answer;
         answer.RequestId = request.RequestId;
@@ -234,7 +213,6 @@ void GameWorker::HandleDisconnect(ENetPeer* enet, enet_uint32 data) {
 }
 
 void GameWorker::Housekeeping(Clock::time_point now) {
-    _lastHousekeeping = now;
     for (auto it = _reservations.begin(); it != _reservations.end();) {
         if (it->second.ExpiresAt > now) {
             ++it;
@@ -277,7 +255,7 @@ void GameWorker::DropRoomIfEmpty(const std::string& key) {
 }
 
 void GameWorker::ShutdownPeers() {
-    EnetHost::ShutdownPeers(_host, *this, _peers,
+    EnetHost::ShutdownPeers(_loop.Host, *this, _peers,
                             static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
     for (std::size_t i = 0; i < _reservations.size(); ++i)
         _users.Release();

@@ -2,16 +2,15 @@
 
 #include <enet/enet.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/core/Result.h"
 #include "protocol/rooms/Endpoint.h"
+#include "services/rooms/EnetServerThread.h"
 #include "services/rooms/Mailbox.h"
 #include "services/rooms/Room.h"
 #include "services/rooms/RoomServerConfig.h"
@@ -26,6 +25,7 @@ namespace Services::Rooms {
 /// presents its ticket.
 class GameWorker {
     friend class EnetHost;
+    friend class EnetServerThread;
 
 public:
     using Clock = std::chrono::steady_clock;
@@ -69,8 +69,7 @@ private:
         Clock::time_point ExpiresAt;
     };
 
-    void Run();
-    void HandleRequests();
+    void HandleMailbox();
     void HandleConnect(ENetPeer* enet);
     void HandleReceive(ENetPeer* enet, ENetPacket* packet, enet_uint8 channel);
     void HandleDisconnect(ENetPeer* enet, enet_uint32 data);
@@ -85,16 +84,13 @@ private:
     const RoomServerConfig& _config;
     ServerCounters& _counters;
     UserLimit& _users;
-    ENetHost* _host = nullptr;
     Protocol::Rooms::Endpoint _address;
-    std::thread _thread;
-    std::atomic<bool> _stop{false};
     AnswerSink _answers;
     Mailbox<SeatRequest> _requests;
     std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
     std::unordered_map<std::string, std::unique_ptr<Room>> _rooms;  // by RoomKey
     std::unordered_map<std::string, Reservation> _reservations;     // by ticket
-    Clock::time_point _lastHousekeeping;
+    EnetServerThread _loop;  // last: its thread ends before the members above go
 };
 
 }  // namespace Services::Rooms

@@ -12,9 +12,6 @@ namespace Services::Rooms {
 using namespace Protocol::Rooms;
 
 namespace {
-constexpr int ServiceWaitMs = 1;
-constexpr int EventsPerTurn = 4096;
-constexpr auto HousekeepingEvery = std::chrono::milliseconds(100);
 constexpr int FaultsLoggedPerPeer = 3;
 }  // namespace
 
@@ -45,38 +42,24 @@ Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t p
     auto created = EnetHost::CreateFor(_config, host, port, _address);
     if (!created)
         return Platform::Error{created.ErrorText()};
-    _host = created.Value();
+    _loop.Host = created.Value();
     return {};
 }
 
 void Matchmaker::Start() {
-    _lastHousekeeping = Clock::now();
-    _thread = std::thread([this] { Run(); });
+    _loop.Start(*this);
 }
 
 void Matchmaker::Stop() {
-    _stop = true;
-    if (_thread.joinable())
-        _thread.join();
-    if (_host) {
-        enet_host_destroy(_host);
-        _host = nullptr;
-    }
+    _loop.Stop();
 }
 
-void Matchmaker::Run() {
-    while (!_stop.load(std::memory_order_relaxed)) {
-        HandleAnswers();
-        EnetHost::ServiceEvents(_host, *this, ServiceWaitMs, EventsPerTurn);
-        const auto now = Clock::now();
-        if (now - _lastHousekeeping >= HousekeepingEvery)
-            Housekeeping(now);
-    }
-    EnetHost::ShutdownPeers(_host, *this, _peers,
+void Matchmaker::ShutdownPeers() {
+    EnetHost::ShutdownPeers(_loop.Host, *this, _peers,
                             static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
 }
 
-void Matchmaker::HandleAnswers() {
+void Matchmaker::HandleMailbox() {
     for (SeatAnswer& answer : _answers.TakeAll()) {
         const auto pending = _pending.find(answer.RequestId);
         if (pending == _pending.end()) {
@@ -223,7 +206,6 @@ void Matchmaker::HandleDisconnect(ENetPeer* enet) {
 }
 
 void Matchmaker::Housekeeping(Clock::time_point now) {
-    _lastHousekeeping = now;
     const auto handshake = std::chrono::duration<double>(_config.Limits.HandshakeSeconds);
     const auto lingering = std::chrono::duration<double>(_config.Limits.TicketSeconds);
     for (auto& [enet, peer] : _peers) {

@@ -2,17 +2,16 @@
 
 #include <enet/enet.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "protocol/rooms/Reader.h"
+#include "services/rooms/EnetServerThread.h"
 #include "services/rooms/GameWorker.h"
 #include "services/rooms/Mailbox.h"
 #include "services/rooms/RoomServerConfig.h"
@@ -27,6 +26,7 @@ namespace Services::Rooms {
 /// room name) for a seat, and answers the joiner with that worker's address and a ticket.
 class Matchmaker {
     friend class EnetHost;
+    friend class EnetServerThread;
 
 public:
     using Clock = std::chrono::steady_clock;
@@ -66,8 +66,7 @@ private:
         int LoggedFaults = 0;
     };
 
-    void Run();
-    void HandleAnswers();
+    void HandleMailbox();
     void HandleConnect(ENetPeer* enet);
     void HandleReceive(ENetPeer* enet, ENetPacket* packet, enet_uint8 channel);
     void HandleDisconnect(ENetPeer* enet);
@@ -75,6 +74,7 @@ private:
     void HandleHello(Peer& peer, Protocol::Rooms::Reader& message);
     void HandleJoin(Peer& peer, Protocol::Rooms::Reader& message);
     void Housekeeping(Clock::time_point now);
+    void ShutdownPeers();
     void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
     void Fault(Peer& peer, const std::string& what);
     void SendJoinFailed(Peer& peer, std::int32_t code, const std::string& message);
@@ -84,10 +84,7 @@ private:
     ServerCounters& _counters;
     UserLimit& _users;
     std::vector<GameWorker*> _workers;
-    ENetHost* _host = nullptr;
     Protocol::Rooms::Endpoint _address;
-    std::thread _thread;
-    std::atomic<bool> _stop{false};
     Mailbox<SeatAnswer> _answers;
     std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
     struct Pending {
@@ -96,7 +93,7 @@ private:
     };
     std::unordered_map<std::uint64_t, Pending> _pending;  // by seat request id
     std::uint64_t _nextRequest = 0;
-    Clock::time_point _lastHousekeeping;
+    EnetServerThread _loop;  // last: its thread ends before the members above go
 };
 
 }  // namespace Services::Rooms
