@@ -3,20 +3,13 @@
 #include <utility>
 
 #include "game/player/shop/ShopItemButtonController.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 
 namespace CoreEngine::Scripts::Modules::Shop {
 
 void ShopIconItemController::Construct() {
-    auto* controller = GetComponent<ShopItemButtonController>();
-    if (!controller) {
-        Platform::Log::Error("ShopIconItemController: " + GetGameObject().Name() +
-                             " has no ShopItemButtonController");
-        return;
-    }
-    _onInit = controller->OnInit.Add([this](const ShopItem& item) { OnInit(item); });
+    _onInit = ShopItemButtonController::Follow(*this, "ShopIconItemController",
+                                               [this](const ShopItem& item) { OnInit(item); });
 }
 
 void ShopIconItemController::OnInit(const ShopItem& item) {

@@ -4,10 +4,23 @@
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 
 namespace CoreEngine::Scripts::Modules::Shop {
+
+Platform::Subscription ShopItemButtonController::Follow(
+    Platform::Component& view, const char* viewName, std::function<void(const ShopItem&)> onInit) {
+    auto* controller = view.GetComponent<ShopItemButtonController>();
+    if (!controller) {
+        Platform::Log::Error(std::string(viewName) + ": " + view.GetGameObject().Name() +
+                             " has no ShopItemButtonController");
+        return {};
+    }
+    return controller->OnInit.Add(std::move(onInit));
+}
 
 void ShopItemButtonController::Inject(Platform::DiContainer& container) {
     _signalBus = container.Resolve<Platform::SignalBus>();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "game/player/configs/ShopItem.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
+#include "platform/core/Subscription.h"
 
 namespace Platform {
 class SignalBus;
@@ -26,6 +28,11 @@ class ShopItemButtonController final : public Platform::Component {
 public:
     /// The button's views: called with the item when the button starts (and on a later Init).
     Platform::CallbackList<const ShopItem&> OnInit;
+
+    /// Subscribes `view` (a component on a button) to OnInit of the controller on its own
+    /// object; with no controller there, logs one line naming the view and subscribes nothing.
+    static Platform::Subscription Follow(Platform::Component& view, const char* viewName,
+                                         std::function<void(const ShopItem&)> onInit);
 
     /// _signalBus, _popupFactory, _windowManager, _vocabulary
     void Inject(Platform::DiContainer& container) override;

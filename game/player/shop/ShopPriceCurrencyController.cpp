@@ -3,7 +3,6 @@
 #include "game/player/CurrencyHelpers.h"
 #include "game/player/shop/ShopItemButtonController.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -12,13 +11,8 @@ namespace CoreEngine::Scripts::Modules::Shop {
 using Currency::CurrencyHelpers;
 
 void ShopPriceCurrencyController::Construct() {
-    auto* controller = GetComponent<ShopItemButtonController>();
-    if (!controller) {
-        Platform::Log::Error("ShopPriceCurrencyController: " + GetGameObject().Name() +
-                             " has no ShopItemButtonController");
-        return;
-    }
-    _onInit = controller->OnInit.Add([this](const ShopItem& item) { OnInit(item); });
+    _onInit = ShopItemButtonController::Follow(*this, "ShopPriceCurrencyController",
+                                               [this](const ShopItem& item) { OnInit(item); });
 }
 
 void ShopPriceCurrencyController::OnInit(const ShopItem& item) {
