@@ -42,6 +42,7 @@ struct Options {
     std::string ExitOnScene;
     double Timeout = 0.0;
     bool StoreOffline = false;
+    std::string AdResult = "Finished";
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_flag("--store-offline", options.StoreOffline,
                  "The in-app store never initialises, as without a store connection");
+    app.add_option("--ad-result", options.AdResult,
+                   "Headless: how every ad ends at once (Finished, Skipped or Failed)")
+        ->check(CLI::IsMember({"Finished", "Skipped", "Failed"}));
     CLI11_PARSE(app, argc, argv);
     if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty())
         return Fail("--screenshot needs --frames N with N >= 1, or --exit-on-scene", 2);
@@ -162,6 +166,9 @@ int main(int argc, char** argv) {
         std::make_shared<Platform::Backend::BackendClient>(backendOptions, engine.Queue());
     Platform::Ads::AdServiceDef adsDef;
     adsDef.Headless = options.Headless;
+    adsDef.HeadlessResult = options.AdResult == "Skipped"  ? Platform::Ads::ShowResult::Skipped
+                            : options.AdResult == "Failed" ? Platform::Ads::ShowResult::Failed
+                                                           : Platform::Ads::ShowResult::Finished;
     services.Ads = std::make_shared<Platform::Ads::AdService>(engine, adsDef);
     Platform::Analytics::AnalyticsDef analyticsDef;
     analyticsDef.Folder = folder.Value();

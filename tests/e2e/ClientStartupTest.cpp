@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -213,9 +214,10 @@ TEST(ClientStartup, APendingLocalCopyIsTakenAndUploadedAtTheNextStart) {
     }
     const ClientRun run = Bumper(args);
     ASSERT_EQ(run.Code, 0) << run.Output;
-    EXPECT_EQ(NickOf(StoredGamestate(backend.Url, "local")), "LocalHero");
-    EXPECT_EQ(NickOf(Platform::Preferences(Folder() / "data" / "local").GetString("local_data")),
-              "LocalHero");
+    const std::string stored = StoredGamestate(backend.Url, "local");
+    EXPECT_EQ(NickOf(stored), "LocalHero");
+    // The backend holds exactly the document the client keeps on the device.
+    EXPECT_EQ(stored, Platform::Preferences(Folder() / "data" / "local").GetString("local_data"));
 }
 
 TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStoreCanBeOffline) {
@@ -239,4 +241,27 @@ TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStor
     EXPECT_GT(facts->Colours, 4u);  // the menu, not a blank or faded frame
 
     EXPECT_EQ(Bumper("--exit-on-scene NoSuchScene --profile shot").Code, 2);
+}
+
+TEST(ClientStartup, HeadlessAdsEndAsToldAndAreRecordedInTheProfilesAnalytics) {
+    const fs::path profile = Folder() / "data" / "ads";
+    fs::create_directories(profile);
+    Platform::Preferences(profile).SetInt("ads_showed", 3);  // this start is the one for an ad
+    const ClientRun run = Bumper(std::string(ToMenu) + " --profile ads --ad-result Skipped");
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    EXPECT_EQ(Occurrences(run.Output, "The ad was skipped before reaching the end."), 1u)
+        << run.Output;
+    EXPECT_EQ(Platform::Preferences(profile).GetInt("ads_showed"), 0);
+    std::istringstream lines(ReadFile(profile / "analytics.jsonl"));
+    std::vector<nlohmann::json> ads;
+    for (std::string line; std::getline(lines, line);) {
+        auto event = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(event.is_discarded()) << line;
+        if (event.value("name", "") == "AdsService.HandleShowResult")
+            ads.push_back(event);
+    }
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_EQ(ads[0]["body"], nlohmann::json({{"body", "Skipped"}}));
+
+    EXPECT_NE(Bumper("--ad-result Watched --frames 1 --profile ads").Code, 0);
 }
