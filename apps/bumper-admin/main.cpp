@@ -1,5 +1,5 @@
-// Operator tool of the game backend: seeds, title data, players, leaderboards, grants. Works on the database
-// file directly, also while a server is running on it.
+// Operator tool of the game backend: seeds, title data, players, leaderboards, grants. Works on the
+// database file directly, also while a server is running on it.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -50,12 +50,9 @@ void Print(const ordered_json& value) {
 }
 
 ordered_json PlayerJson(const PlayerRecord& p) {
-    return {{"playerId", p.PlayerId},
-            {"titleId", p.TitleId},
-            {"customId", p.CustomId},
-            {"createdAt", p.CreatedAt},
-            {"lastLoginAt", p.LastLoginAt},
-            {"displayName", p.DisplayName}};
+    return {{"playerId", p.PlayerId},       {"titleId", p.TitleId},
+            {"customId", p.CustomId},       {"createdAt", p.CreatedAt},
+            {"lastLoginAt", p.LastLoginAt}, {"displayName", p.DisplayName}};
 }
 
 }  // namespace
@@ -201,7 +198,13 @@ int main(int argc, char** argv) {
             if (!it->second.empty() && it->second.back() != '\n')
                 std::cout << '\n';
         } else {
-            std::ofstream(file, std::ios::binary) << it->second;
+            std::ofstream out(file, std::ios::binary);
+            out << it->second;
+            out.close();
+            if (!out) {
+                std::fprintf(stderr, "bumper-admin: cannot write %s\n", file.c_str());
+                return 1;
+            }
         }
         return 0;
     }

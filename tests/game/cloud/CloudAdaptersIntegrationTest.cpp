@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
 
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/CloudKeys.h"
@@ -193,6 +196,50 @@ TEST_F(CloudAdapters, ANewlyBoundShopVersionIsUsedAtOnceAndTitleDataOmitsAbsentK
     ASSERT_TRUE(Await([&] { return got; }));
     EXPECT_EQ(data.size(), 1u);
     EXPECT_EQ(data.count("absent"), 0u);
+}
+
+TEST_F(CloudAdapters, TitleDataAnsweredWithoutADataMapIsAFailure) {
+    // A server that logs anyone in and answers title data with an empty object.
+    httplib::Server fake;
+    fake.Post("/v1/LoginWithCustomId", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            Protocol::Backend::ToJson(Protocol::Backend::LoginResponse{std::string(64, 'a'), "1"})
+                .dump(),
+            "application/json");
+    });
+    fake.Post("/v1/GetTitleData", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    fake.set_keep_alive_timeout(1);  // stop waits for idle kept connections
+    const int port = fake.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { fake.listen_after_bind(); });
+    while (!fake.is_running())
+        std::this_thread::yield();
+    Root->Unbind<Platform::Backend::BackendClient>();
+    Root->Bind<Platform::Backend::BackendClient>().FromInstance(MakeClient(port));
+    Root->Unbind<IUserCloudStorage>();
+    Root->Bind<IUserCloudStorage>().To<PlayFabPlayerUserCloudStorage>().AsSingle();
+    Root->Unbind<ITitleCloudStorage>();
+    Root->Bind<ITitleCloudStorage>().To<PlayFabPlayerTitleCloudStorage>().AsSingle();
+    User = Root->Resolve<IUserCloudStorage>();
+    Title = Root->Resolve<ITitleCloudStorage>();
+
+    LoginOk();
+    bool succeeded = false;
+    Title->GetTitleData(
+        {"dataholder1.0"}, [&](const auto&) { succeeded = true; },
+        [&] { Events.push_back("onError"); });
+    EXPECT_TRUE(Await([&] { return Events.size() == 2; }));
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(Events, (std::vector<std::string>{"onError", "cloud error"}));
+    Root->Unbind<Platform::Backend::BackendClient>();  // closes its kept connection
+    User.reset();
+    Title.reset();
+    Root->Unbind<IUserCloudStorage>();
+    Root->Unbind<ITitleCloudStorage>();
+    fake.stop();
+    serving.join();
 }
 
 TEST(CatalogueToShopItems, ItemWithoutPriceOrGrantIsLeftOutAndBonusKeepsCataloguePositions) {
