@@ -12,6 +12,7 @@
 #include "platform/render/SpritePath.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -260,5 +261,44 @@ TEST_F(HeadlessDrawing, SlicedImagesAtFractionalPlacesShowNoSeams) {
         for (int y = static_cast<int>(topLeft.y) + 2; y < static_cast<int>(bottomRight.y) - 2; ++y)
             ASSERT_TRUE(green(Renderer->PixelAt(column, y)))
                 << image->GetGameObject().Name() << ": gap at y " << y;
+    }
+}
+
+TEST_F(HeadlessDrawing, CanvasGroupOpacityMultipliesDownTheTree) {
+    Install();
+    GameObject& canvas = ActiveScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    struct Case {
+        const char* Name;
+        float Outer, Inner;
+        bool IgnoreParent;
+        float Grey;  // a white image on black
+    };
+    const Case cases[] = {{"no groups", 1.f, 1.f, false, 1.f},
+                          {"half of half", 0.5f, 0.5f, false, 0.25f},
+                          {"outer hidden", 0.f, 1.f, false, 0.f},
+                          {"inner starts afresh", 0.2f, 0.6f, true, 0.6f}};
+    float x = 100.f;
+    for (const Case& c : cases) {
+        GameObject& outer = canvas.CreateChild<RectTransform>(c.Name);
+        static_cast<RectTransform&>(outer.GetTransform())
+            .Place({0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {x, 360.f}, {100.f, 100.f});
+        outer.AddComponent<CanvasGroup>().Alpha = c.Outer;
+        GameObject& inner = outer.CreateChild<RectTransform>("Inner");
+        static_cast<RectTransform&>(inner.GetTransform())
+            .Place({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {});
+        auto& group = inner.AddComponent<CanvasGroup>();
+        group.Alpha = c.Inner;
+        group.IgnoreParentGroups = c.IgnoreParent;
+        inner.AddComponent<Image>();
+        x += 200.f;
+    }
+    MakeCamera();  // a black background
+    Engine.Step(0.01f);
+    x = 100.f;
+    for (const Case& c : cases) {
+        ExpectColour(Renderer->PixelAt(static_cast<int>(x), 360), {c.Grey, c.Grey, c.Grey, 1.f},
+                     c.Name);
+        x += 200.f;
     }
 }
