@@ -11,6 +11,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Engine.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
         Platform::Rooms::BindRoomClient(root, roomClient, roomSettings, resources);
     };
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
+    // After the root restored the kept volumes, so a muted player hears nothing at start.
+    audio->Play(Platform::BuiltInClips::MusicLoop, "Music", {.Loop = true});
     CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
     Platform::WidgetGallery::Register(engine.Scenes());
     CoreEngine::Scripts::Views::Popups::PopupGallery::Register(engine.Scenes());

@@ -154,16 +154,21 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, f
     if (AxisAligned(quad)) {
         SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(texture, Byte(tint.a));
-        const SDL_Rect src{
-            static_cast<int>(std::lround(u0 * static_cast<float>(textureWidth))),
-            static_cast<int>(std::lround(v0 * static_cast<float>(textureHeight))),
-            static_cast<int>(std::lround((u1 - u0) * static_cast<float>(textureWidth))),
-            static_cast<int>(std::lround((v1 - v0) * static_cast<float>(textureHeight)))};
+        // Edges rounded once each, so cells of a sliced sprite that share an edge meet without
+        // the one-pixel gap that rounding position and size apart leaves.
+        auto edge = [](float v) { return static_cast<int>(std::lround(v)); };
+        const float tw = static_cast<float>(textureWidth);
+        const float th = static_cast<float>(textureHeight);
+        const int sx = edge(u0 * tw);
+        const int sy = edge(v0 * th);
+        const SDL_Rect src{sx, sy, edge(u1 * tw) - sx, edge(v1 * th) - sy};
         const Vec2 a = quad.Corners[0];
         const Vec2 c = quad.Corners[2];
-        const SDL_FRect dst{a.x, a.y, c.x - a.x, c.y - a.y};
-        if (src.w > 0 && src.h > 0)
-            SDL_RenderCopyF(_renderer, texture, &src, &dst);
+        const int dx = edge(a.x);
+        const int dy = edge(a.y);
+        const SDL_Rect dst{dx, dy, edge(c.x) - dx, edge(c.y) - dy};
+        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
+            SDL_RenderCopy(_renderer, texture, &src, &dst);
         return;
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);

@@ -1,5 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/AudioManager.h"
+#include "platform/core/Engine.h"
+
 namespace Platform {
 
 void Button::OnPointerClick(const PointerEventData&) {
@@ -8,8 +11,13 @@ void Button::OnPointerClick(const PointerEventData&) {
 }
 
 void Button::Press() {
-    if (IsActiveAndEnabled() && IsInteractable())
-        OnClick.Invoke();
+    if (!IsActiveAndEnabled() || !IsInteractable())
+        return;
+    // Before the listeners: one of them may destroy the button.
+    if (!ClickSound.empty())
+        if (AudioManager* audio = GetEngine().GetSystem<AudioManager>())
+            audio->Play(ClickSound, "SFX");
+    OnClick.Invoke();
 }
 
 }  // namespace Platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/CallbackList.h"
 #include "platform/ui/Selectable.h"
 
@@ -10,6 +13,9 @@ class Button final : public Selectable, public IPointerClickHandler {
 public:
     /// Add with OnClick.Add(handler); keep the Subscription for as long as you listen.
     CallbackList<> OnClick;
+    /// Clip played in the "SFX" category on each click, when the engine has an AudioManager;
+    /// empty for a silent button.
+    std::string ClickSound = BuiltInClips::ButtonClick;
 
     void OnPointerClick(const PointerEventData& event) override;
     /// Clicks it from code, as a press would (nothing when not interactable).

@@ -12,6 +12,7 @@
 #include "platform/render/SpritePath.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -214,4 +215,90 @@ TEST_F(HeadlessDrawing, PngSpritesLoadFromTheAssetsFolderAndUnsafeNamesAreRefuse
 
     EXPECT_FALSE(SpritePath::Resolve("assets", "a/./b"));
     EXPECT_EQ(SpritePath::Resolve("assets", "Skins/Car 1").Value(), "assets/Skins/Car 1.png");
+}
+
+TEST_F(HeadlessDrawing, SlicedImagesAtFractionalPlacesShowNoSeams) {
+    Install({.Width = 1000, .Height = 1000});  // 0.78125 pixels a unit: edges fall between pixels
+    GameObject& canvas = ActiveScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    struct Case {
+        const char* Name;
+        Vec2 Size;
+        float SliceScale;
+    };
+    // A slider track (thinner than its two borders) and a panel.
+    const Case cases[] = {{"thin bar", {268.f, 10.f}, 1.f}, {"panel", {300.f, 150.f}, 0.3f}};
+    std::vector<Image*> images;
+    float y = 120.f;
+    for (const Case& c : cases) {
+        for (float shift : {0.f, 0.3f, 0.55f, 0.8f}) {
+            GameObject& element = canvas.CreateChild<RectTransform>(c.Name);
+            static_cast<RectTransform&>(element.GetTransform())
+                .Place({0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {100.f + shift * 7.f, y + shift},
+                       c.Size);
+            auto& image = element.AddComponent<Image>();
+            image.Sprite = Sprites::RoundedRect;
+            image.SliceScale = c.SliceScale;
+            image.Color = {0.f, 1.f, 0.f, 1.f};
+            images.push_back(&image);
+            y += c.Size.y + 20.f;
+        }
+    }
+    Engine.Step(0.01f);
+
+    const ScreenMapping mapping = Render->Mapping();
+    auto green = [](Color c) { return c.g > 0.9f && c.r < 0.1f; };
+    for (const Image* image : images) {
+        Vec3 corners[4];
+        image->Rect()->WorldCorners(corners);
+        const Vec2 topLeft = mapping.ToOutput(corners[0].XY());
+        const Vec2 bottomRight = mapping.ToOutput(corners[2].XY());
+        const int row = static_cast<int>((topLeft.y + bottomRight.y) * 0.5f);
+        const int column = static_cast<int>((topLeft.x + bottomRight.x) * 0.5f);
+        for (int x = static_cast<int>(topLeft.x) + 3; x < static_cast<int>(bottomRight.x) - 3; ++x)
+            ASSERT_TRUE(green(Renderer->PixelAt(x, row)))
+                << image->GetGameObject().Name() << ": gap at x " << x;
+        for (int y = static_cast<int>(topLeft.y) + 2; y < static_cast<int>(bottomRight.y) - 2; ++y)
+            ASSERT_TRUE(green(Renderer->PixelAt(column, y)))
+                << image->GetGameObject().Name() << ": gap at y " << y;
+    }
+}
+
+TEST_F(HeadlessDrawing, CanvasGroupOpacityMultipliesDownTheTree) {
+    Install();
+    GameObject& canvas = ActiveScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    struct Case {
+        const char* Name;
+        float Outer, Inner;
+        bool IgnoreParent;
+        float Grey;  // a white image on black
+    };
+    const Case cases[] = {{"no groups", 1.f, 1.f, false, 1.f},
+                          {"half of half", 0.5f, 0.5f, false, 0.25f},
+                          {"outer hidden", 0.f, 1.f, false, 0.f},
+                          {"inner starts afresh", 0.2f, 0.6f, true, 0.6f}};
+    float x = 100.f;
+    for (const Case& c : cases) {
+        GameObject& outer = canvas.CreateChild<RectTransform>(c.Name);
+        static_cast<RectTransform&>(outer.GetTransform())
+            .Place({0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {x, 360.f}, {100.f, 100.f});
+        outer.AddComponent<CanvasGroup>().Alpha = c.Outer;
+        GameObject& inner = outer.CreateChild<RectTransform>("Inner");
+        static_cast<RectTransform&>(inner.GetTransform())
+            .Place({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {});
+        auto& group = inner.AddComponent<CanvasGroup>();
+        group.Alpha = c.Inner;
+        group.IgnoreParentGroups = c.IgnoreParent;
+        inner.AddComponent<Image>();
+        x += 200.f;
+    }
+    MakeCamera();  // a black background
+    Engine.Step(0.01f);
+    x = 100.f;
+    for (const Case& c : cases) {
+        ExpectColour(Renderer->PixelAt(static_cast<int>(x), 360), {c.Grey, c.Grey, c.Grey, 1.f},
+                     c.Name);
+        x += 200.f;
+    }
 }

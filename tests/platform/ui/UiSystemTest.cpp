@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/audio/AudioManager.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "support/UiTest.h"
@@ -160,4 +164,32 @@ TEST_F(PointerEvents, DimmingLayerSwallowsTouchesOnlyWhileItReceivesHits) {
     dimImage.RaycastTarget = false;
     Tap({200.f, 200.f});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerEvents, ClickSoundsInTheEffectsCategoryOnlyWhenTheButtonReacts) {
+    auto audio = std::make_shared<AudioManager>(AudioManagerDef{.Headless = true});
+    Engine.AddSystem(audio);
+    // A clip long enough to be still playing when the test looks.
+    audio->AddClip(
+        std::make_shared<AudioClip>("Tick", audio->Mixer().SampleRate(),
+                                    std::vector<float>(audio->Mixer().SampleRate(), 0.5f)));
+    GameObject& object = Box("Button", {200.f, 200.f}, {100.f, 50.f});
+    WithImage(object);
+    auto& button = object.AddComponent<Button>();
+    button.ClickSound = "Tick";
+
+    Tap({200.f, 200.f});
+    EXPECT_EQ(audio->Mixer().PlayingCount(), 1);
+    float frame[AudioMixer::Channels * 16];
+    audio->SetVolume("SFX", 0.f);
+    audio->Mixer().Mix(frame, 16);
+    EXPECT_EQ(std::fabs(frame[0]), 0.f);  // the click is an effect
+
+    button.Interactable = false;
+    Tap({200.f, 200.f});
+    Tap({500.f, 500.f}, {200.f, 200.f});
+    button.Interactable = true;
+    button.ClickSound.clear();
+    Tap({200.f, 200.f});
+    EXPECT_EQ(audio->Mixer().PlayingCount(), 1);
 }

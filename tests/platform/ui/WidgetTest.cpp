@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
@@ -143,4 +145,32 @@ TEST_F(Widgets, VerticalLayoutStacksActiveChildrenInSiblingOrder) {
     RectOf(*rows[0]).WorldCorners(corners);
     EXPECT_NEAR(corners[0].y, 545.f - 30.f - 10.f, 1e-3f);
     EXPECT_NEAR(corners[3].y, 545.f - 30.f - 10.f - 40.f, 1e-3f);
+}
+
+TEST_F(Widgets, ButtonTakesItsPressedAndDisabledTintsFromItsStateAndGroups) {
+    GameObject& panel = Box("Panel", {300.f, 300.f}, {400.f, 200.f});
+    GameObject& object = Box(panel, "Button", {100.f, 100.f}, {100.f, 50.f});
+    Image& image = WithImage(object);
+    image.Color = {1.f, 0.5f, 0.f, 1.f};
+    auto& button = object.AddComponent<Button>();
+    auto colour = [&] {
+        Engine.Step(0.01f);
+        return image.DrawnColor();
+    };
+    const Color normal = colour();
+    EXPECT_EQ(normal, image.Color);
+
+    Input->PointerDown(0, {200.f, 300.f});
+    EXPECT_EQ(colour(), (Color{0.78f, 0.39f, 0.f, 1.f}));  // pressed: the colour times 0.78
+    Input->PointerUp(0, {200.f, 300.f});
+    EXPECT_EQ(colour(), normal);
+
+    button.Interactable = false;
+    EXPECT_EQ(colour(), (Color{0.78f, 0.39f, 0.f, 0.5f}));
+    button.Interactable = true;
+    auto& group = panel.AddComponent<CanvasGroup>();
+    group.Interactable = false;  // a group above switches it off too
+    EXPECT_EQ(colour(), (Color{0.78f, 0.39f, 0.f, 0.5f}));
+    group.Interactable = true;
+    EXPECT_EQ(colour(), normal);
 }
