@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     Platform::PresentationDef presentationDef;
     presentationDef.Headless = options.Headless;
     presentationDef.DrawOnlyForScreenshots = options.Headless;
+    // The folder found for the game's data, not one relative to wherever it was started.
+    presentationDef.AssetsRoot = resources->AssetsRoot().string();
     auto presentation = Platform::Presentation::Install(engine, presentationDef);
     if (!presentation)
         return Fail(presentation.ErrorText() + " (try --headless)");
