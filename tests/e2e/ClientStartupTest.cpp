@@ -108,14 +108,15 @@ struct ClientRun {
 };
 
 /// Runs the client with a profile folder of this test's own, started from that folder (not
-/// where the assets are); bounded by the run's own --timeout and, to be sure, by `limit`
-/// seconds.
+/// where the assets are) and left to find its assets by itself; bounded by the run's own --timeout
+/// and, to be sure, by `limit` seconds.
 ClientRun Bumper(const std::string& arguments, int limit = 60) {
     const fs::path log = Folder() / "run.log";
     const std::string command =
-        "cd " + Folder().string() + " && timeout -s KILL " + std::to_string(limit) + " " +
-        std::string(BUMPER_BINARY_DIR) + "/bin/bumper --headless --data-dir " +
-        (Folder() / "data").string() + " " + arguments + " >" + log.string() + " 2>&1";
+        "cd " + Folder().string() + " && env -u BUMPER_ASSETS timeout -s KILL " +
+        std::to_string(limit) + " " + std::string(BUMPER_BINARY_DIR) +
+        "/bin/bumper --headless --data-dir " + (Folder() / "data").string() + " " + arguments +
+        " >" + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
 }
