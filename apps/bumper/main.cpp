@@ -44,6 +44,8 @@ struct Options {
     double Timeout = 0.0;
     bool StoreOffline = false;
     std::string AdResult = "Finished";
+    std::string StoreAnswer;
+    std::string StoreKey;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -67,6 +69,20 @@ int RunFrames(Platform::Engine& engine, Platform::Presentation& presentation,
     if (!written)
         return Fail("the screenshot was not written to " + options.Screenshot);
     return code;
+}
+
+Platform::Store::DialogAnswer StoreAnswerOf(const Options& options) {
+    using Platform::Store::DialogAnswer;
+    if (options.StoreAnswer == "buy")
+        return DialogAnswer::Buy;
+    if (options.StoreAnswer == "cancel")
+        return DialogAnswer::Cancel;
+    if (options.StoreAnswer == "decline")
+        return DialogAnswer::Decline;
+    if (options.StoreAnswer == "ask")
+        return DialogAnswer::Ask;
+    // Headless there is nobody to press Buy.
+    return options.Headless ? DialogAnswer::Buy : DialogAnswer::Ask;
 }
 
 }  // namespace
@@ -103,6 +119,13 @@ int main(int argc, char** argv) {
     app.add_option("--ad-result", options.AdResult,
                    "Headless: how every ad ends at once (Finished, Skipped or Failed)")
         ->check(CLI::IsMember({"Finished", "Skipped", "Failed"}));
+    app.add_option("--store-answer", options.StoreAnswer,
+                   "How the store's purchase dialog is answered: ask (draw it and wait), buy, "
+                   "cancel or decline; default ask, buy when headless")
+        ->check(CLI::IsMember({"ask", "buy", "cancel", "decline"}));
+    app.add_option("--store-key", options.StoreKey,
+                   "Private key (PEM) that signs the store's receipts; default the development "
+                   "key, assets/dev/store_sandbox_private_key.pem");
     CLI11_PARSE(app, argc, argv);
     if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty())
         return Fail("--screenshot needs --frames N with N >= 1, or --exit-on-scene", 2);
@@ -147,6 +170,8 @@ int main(int argc, char** argv) {
     Platform::PresentationDef presentationDef;
     presentationDef.Headless = options.Headless;
     presentationDef.DrawOnlyForScreenshots = options.Headless;
+    // The folder found for the game's data, not one relative to wherever it was started.
+    presentationDef.AssetsRoot = resources->AssetsRoot().string();
     auto presentation = Platform::Presentation::Install(engine, presentationDef);
     if (!presentation)
         return Fail(presentation.ErrorText() + " (try --headless)");
@@ -176,8 +201,9 @@ int main(int argc, char** argv) {
     services.Analytics = Platform::Analytics::AnalyticsClient::Create(engine, services.Backend,
                                                                       std::move(analyticsDef));
     services.StoreOffline = options.StoreOffline;
-    services.StoreAnswer =
-        options.Headless ? Platform::Store::DialogAnswer::Buy : Platform::Store::DialogAnswer::Ask;
+    services.StoreAnswer = StoreAnswerOf(options);
+    if (!options.StoreKey.empty())
+        services.StoreKeyPath = std::filesystem::absolute(options.StoreKey);
     services.ReachabilityUrl = options.Backend;
     auto roomClient = std::make_shared<Platform::Rooms::RoomClient>();
     engine.AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(roomClient));

@@ -75,6 +75,8 @@ std::shared_ptr<Platform::Store::IStore> GameApplication::CreateSandboxStore(
     options.Offline = services.StoreOffline;
     options.Answer = services.StoreAnswer;
     options.AssetsRoot = services.Resources->AssetsRoot();
+    if (!services.StoreKeyPath.empty())
+        options.PrivateKeyPath = services.StoreKeyPath;
     if (services.Preferences)
         options.LedgerFile = services.Preferences->Folder() / "store.json";
     auto text = services.Resources->LoadJsonText("store/products");

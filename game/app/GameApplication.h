@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct GameServices {
     bool StoreOffline = false;
     /// For the sandbox store: ask the player in its dialog, or answer by itself.
     Platform::Store::DialogAnswer StoreAnswer = Platform::Store::DialogAnswer::Ask;
+    /// For the sandbox store: the private key that signs its receipts; empty: the development
+    /// key of the assets, whose public half the backend seed holds.
+    std::filesystem::path StoreKeyPath;
     /// The network counts as reachable while this server ("http://HOST:PORT") accepts
     /// connections; empty: always reachable (the servers run in this process).
     std::string ReachabilityUrl;

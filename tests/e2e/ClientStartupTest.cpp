@@ -108,12 +108,14 @@ struct ClientRun {
     std::string Output;  // stdout and stderr
 };
 
-/// Runs the client with a profile folder of this test's own; bounded by the run's own
-/// --timeout and, to be sure, by `limit` seconds.
+/// Runs the client with a profile folder of this test's own, started from that folder (not
+/// where the assets are) and left to find its assets by itself; bounded by the run's own --timeout
+/// and, to be sure, by `limit` seconds.
 ClientRun Bumper(const std::string& arguments, int limit = 60) {
     const fs::path log = Folder() / "run.log";
     const std::string command =
-        "timeout -s KILL " + std::to_string(limit) + " " + std::string(BUMPER_BINARY_DIR) +
+        "cd " + Folder().string() + " && env -u BUMPER_ASSETS timeout -s KILL " +
+        std::to_string(limit) + " " + std::string(BUMPER_BINARY_DIR) +
         "/bin/bumper --headless --data-dir " + (Folder() / "data").string() + " " + arguments +
         " >" + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
@@ -220,7 +222,7 @@ TEST(ClientStartup, APendingLocalCopyIsTakenAndUploadedAtTheNextStart) {
     EXPECT_EQ(stored, Platform::Preferences(Folder() / "data" / "local").GetString("local_data"));
 }
 
-TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStoreCanBeOffline) {
+TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStoreIsConfigurable) {
     // Nothing listens on port 1: the start-up waits at its login popup.
     const ClientRun stuck = Bumper(
         "--exit-on-scene MainScene --timeout 2 --backend http://127.0.0.1:1 --profile stuck");
@@ -234,11 +236,22 @@ TEST(ClientStartup, ExitOnSceneTimesOutWithAMessageWritesTheScreenshotAndTheStor
                                      " --screenshot " + shot.string());
     ASSERT_EQ(arrived.Code, 0) << arrived.Output;
     EXPECT_NE(arrived.Output.find("OnInitializeFailed: PurchasingUnavailable"), std::string::npos);
+    EXPECT_EQ(arrived.Output.find("cannot load sprite"), std::string::npos) << arrived.Output;
     const auto facts = TestSupport::ReadScreenshot(shot);
     ASSERT_TRUE(facts) << IMG_GetError();
     EXPECT_EQ(facts->Width, 1280);
     EXPECT_EQ(facts->Height, 720);
     EXPECT_GT(facts->Colours, 4u);  // the menu, not a blank or faded frame
+
+    // The signing key is a setting: another key file is used, and a missing one stops only
+    // the store.
+    const ClientRun keyless = Bumper(std::string(ToMenu) + " --profile shot --store-key " +
+                                     (Folder() / "none.pem").string());
+    ASSERT_EQ(keyless.Code, 0) << keyless.Output;
+    EXPECT_NE(keyless.Output.find("SandboxStore: cannot read the signing key " +
+                                  (Folder() / "none.pem").string()),
+              std::string::npos)
+        << keyless.Output;
 
     EXPECT_EQ(Bumper("--exit-on-scene NoSuchScene --profile shot").Code, 2);
 }

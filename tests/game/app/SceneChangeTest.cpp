@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/app/ads/ShowAdsController.h"
 #include "game/app/loading/LoadingProgressController.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
 #include "game/app/scenes/ApplicationScenes.h"
 #include "game/app/scenes/LoadSceneModel.h"
+#include "game/app/signals/CoreGameplaySignals.h"
 #include "game/app/signals/CoreSignal.h"
+#include "game/app/signals/GameplaySignals.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/support/AppTest.h"
 #include "game/ui/PopupOnlyTextController.h"
@@ -15,7 +19,9 @@
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/backend/BackendTestSupport.h"
@@ -53,7 +59,12 @@ TEST_F(SceneChange, LandsInItsTargetBehindTwoOneSecondFadesAndLeavesNothingBehin
     }
     EXPECT_GE(elapsed, 1.f - 1e-3f);  // the fade to black comes first
     EXPECT_FALSE(BetweenGone());      // the fade-out is still to come
-    StepFor(1.1f);
+    while (!BetweenGone() && elapsed < 5.f) {
+        Engine.Step(0.1f);
+        elapsed += 0.1f;
+    }
+    EXPECT_GE(elapsed, 2.f - 1e-3f);
+    EXPECT_LT(elapsed, 2.5f);
     EXPECT_TRUE(BetweenGone());
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"MainScene"}));
 }
@@ -63,11 +74,35 @@ TEST_F(SceneChange, ASecondRequestBeforeTheSwapReplacesTheTarget) {
     Engine.Step(0.1f);
     StepFor(0.5f);
     Bus->Fire(CoreSignal::LoadSceneSignal("Reconnect"));  // reloads "Between" too, as asked
-    EXPECT_TRUE(Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"Reconnect"}; },
-                                6.f, 0.1f));
-    StepFor(1.5f);
+    std::set<std::string> seen;
+    for (float t = 0.f; t < 4.f; t += 0.05f) {
+        Engine.Step(0.05f);
+        for (const std::string& name : Loaded())
+            seen.insert(name);
+    }
+    EXPECT_EQ(seen.count("MainScene"), 0u);  // the swap read the newer target
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"Reconnect"}));
     EXPECT_TRUE(BetweenGone());
+}
+
+TEST_F(SceneChange, TheRaceSignalsExistOnlyInTheGameScene) {
+    Bus->Fire(CoreSignal::LoadSceneSignal("Game"));
+    ASSERT_TRUE(
+        Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"Game"}; }, 6.f, 0.1f));
+    auto& sceneBus =
+        *Engine.Scenes().GetSceneByName("Game")->Container()->Resolve<Platform::SignalBus>();
+    EXPECT_TRUE(sceneBus.IsDeclared<Game::Scripts::GameplaySignals::WinRace>());
+    EXPECT_TRUE(sceneBus.IsDeclared<Game::Scripts::GameplaySignals::LoseRace>());
+    EXPECT_TRUE(sceneBus.IsDeclared<Signals::CoreGameplaySignals::MyPlayerCreated>());
+    EXPECT_FALSE(Bus->IsDeclared<Game::Scripts::GameplaySignals::WinRace>());
+    EXPECT_FALSE(Bus->IsDeclared<Signals::CoreGameplaySignals::MyPlayerCreated>());
+
+    Bus->Fire(CoreSignal::LoadSceneSignal("MainScene"));
+    ASSERT_TRUE(Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"MainScene"}; },
+                                6.f, 0.1f));
+    auto& menuBus =
+        *Engine.Scenes().GetSceneByName("MainScene")->Container()->Resolve<Platform::SignalBus>();
+    EXPECT_FALSE(menuBus.IsDeclared<Game::Scripts::GameplaySignals::WinRace>());
 }
 
 TEST_F(SceneChange, ReconnectingAgainReloadsTheReconnectScene) {
