@@ -6,6 +6,7 @@
 #include "game/menu/BlockSkinButtonController.h"
 #include "game/menu/SkinStarController.h"
 #include "game/player/PlayerGamestate.h"
+#include "game/util/LineBreaks.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "platform/core/Log.h"
@@ -16,17 +17,6 @@
 #include "platform/ui/Text.h"
 
 namespace CoreEngine::Scripts::Views::MainMenu {
-
-namespace {
-
-std::string WithLineBreaks(std::string text) {
-    const std::string tag = "<br>";
-    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
-        text.replace(at, tag.size(), "\n");
-    return text;
-}
-
-}  // namespace
 
 void ChooseSkinController::Inject(Platform::DiContainer& container) {
     _playerGamestate = container.Resolve<Modules::BasePlayerGamestate::PlayerGamestate>();
@@ -100,7 +90,7 @@ void ChooseSkinController::UpdateSkin() {
     if (_title)
         _title->Value = skin.Title;
     if (_description)
-        _description->Value = WithLineBreaks(skin.Description);
+        _description->Value = Utils::ReplaceLineBreaks(skin.Description);
     if (_skinStarController) {
         _skinStarController->SetLine0(skin.StarLine0);
         _skinStarController->SetLine1(skin.StarLine1);

@@ -1,27 +1,9 @@
 #include "game/ui/Vocabulary.h"
 
+#include "game/util/LineBreaks.h"
 #include "platform/core/Log.h"
 
 namespace CoreEngine::Scripts::Modules::Vocabulary {
-namespace {
-
-std::string ReplaceBreaks(std::string_view text) {
-    constexpr std::string_view Break = "<br>";
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, Break.size(), Break) == 0) {
-            out.push_back('\n');
-            i += Break.size();
-        } else {
-            out.push_back(text[i++]);
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 bool Vocabulary::Init(std::string_view text) {
     _vocabulary.clear();
     std::size_t lineStart = 0;
@@ -40,7 +22,7 @@ bool Vocabulary::Init(std::string_view text) {
         const std::string_view body = line.substr(
             firstComma + 1, secondComma == std::string_view::npos ? std::string_view::npos
                                                                   : secondComma - firstComma - 1);
-        if (!_vocabulary.emplace(id, ReplaceBreaks(body)).second) {
+        if (!_vocabulary.emplace(id, Utils::ReplaceLineBreaks(body)).second) {
             Platform::Log::Error("Vocabulary: repeated id " + id +
                                  "; the rest of the file is not read");
             return false;
