@@ -1,5 +1,10 @@
 # Warnings are errors on our own code only; third-party headers come in as SYSTEM.
 set(BUMPER_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 at -O3 reports impossible overlaps inside std::string's own copies (-Wrestrict, GCC
+# bugs 105329 and 105651), so a Release build would fail on correct code; it stays a warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND BUMPER_WARNINGS -Wno-error=restrict)
+endif()
 
 # bumper_layer_library(NAME folder PUBLIC deps...): one library from every .cpp under the folder.
 function(bumper_layer_library name folder)

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
                    "Player profile: its own identity and preferences");
     app.add_option("--data-dir", options.DataDir,
                    "Folder for profiles (default $XDG_DATA_HOME/bumper-rally)");
-    app.add_option("--seed", options.Seed, "Seed of the random numbers (0: from the clock)");
+    app.add_option("--seed", options.Seed,
+                   "Seed of the random numbers (0: a new random seed each run)");
     app.add_option("--scene", options.Scene,
                    "Open this registered scene directly (e.g. WidgetGallery, PopupGallery)");
     app.add_option("--screenshot", options.Screenshot,

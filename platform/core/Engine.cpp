@@ -54,7 +54,7 @@ void Engine::Start(const std::string& firstScene) {
     if (_scenes->_registered.empty())
         return;
     _scenes->LoadSceneAsync(firstScene.empty() ? _scenes->_registered.front().Name : firstScene);
-    _scenes->ProcessNext();
+    _scenes->RunNext();
 }
 
 void Engine::Step(float seconds) {

@@ -42,6 +42,7 @@ AsyncOperationPtr SceneManager::UnloadSceneAsync(int buildIndex) {
 
 AsyncOperationPtr SceneManager::Enqueue(Pending pending) {
     pending.Operation = std::make_shared<AsyncOperation>();
+    pending.Frame = _engine.GetTime().FrameCount;
     AsyncOperationPtr operation = pending.Operation;
     _pending.push_back(std::move(pending));
     return operation;
@@ -68,6 +69,13 @@ std::vector<Scene*> SceneManager::AllScenes() const {
 }
 
 void SceneManager::ProcessNext() {
+    // Asked for earlier in this frame (input, queued network results): the next frame runs it.
+    if (_pending.empty() || _pending.front().Frame >= _engine.GetTime().FrameCount)
+        return;
+    RunNext();
+}
+
+void SceneManager::RunNext() {
     if (_pending.empty())
         return;
     Pending next = std::move(_pending.front());

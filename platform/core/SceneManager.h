@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -13,7 +14,8 @@ namespace Platform {
 
 /// Scenes registered by name, each with a build function that fills a new Scene. Loads are
 /// single-mode: the new scene replaces every loaded one; objects marked to survive stay.
-/// Operations run one per frame, in the order asked, at the start of a frame.
+/// Operations run one per frame, in the order asked, at the start of a frame after the one
+/// that asked for them.
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
@@ -44,7 +46,8 @@ public:
     /// Every loaded scene and then the persistent one.
     std::vector<Scene*> AllScenes() const;
 
-    /// Runs the next pending operation (the engine calls this once per frame).
+    /// Runs the next pending operation asked for before this frame (the engine calls this once
+    /// per frame).
     void ProcessNext();
     bool HasPending() const { return !_pending.empty(); }
     /// Destroys every scene (application end).
@@ -61,8 +64,10 @@ private:
         std::string Name;
         int BuildIndex = -1;
         AsyncOperationPtr Operation;
+        std::int64_t Frame = 0;  // the frame that asked
     };
     AsyncOperationPtr Enqueue(Pending pending);
+    void RunNext();
     void Load(const std::string& name);
     void Unload(Scene* scene);
     void DestroyScene(std::unique_ptr<Scene> scene);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/routines/RoutineScheduler.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineTest.h"
 
@@ -109,6 +111,45 @@ TEST_F(EngineLifecycle, FixedUpdateRunsPerFixedStepWithAccumulator) {
     Engine.SetTimeScale(0.f);
     Engine.Step(1.f);
     EXPECT_EQ(recorder.FixedUpdates, 3);
+}
+
+TEST_F(EngineLifecycle, OneFrameRunsItsStepsInTheDocumentedOrder) {
+    struct Probe : Component {
+        Journal* Out = nullptr;
+        bool Armed = false;
+        void FixedUpdate() override { Write("fixed"); }
+        void Update() override { Write("update"); }
+        void LateUpdate() override { Write("late"); }
+        void OnDestroy() override { Write("destroy"); }
+        void Write(const char* step) {
+            if (Armed)
+                Out->push_back(step);
+        }
+    };
+    GameObject& object = ActiveScene().CreateObject("probe");
+    Probe& probe = object.AddComponent<Probe>();
+    probe.Out = &journal;
+    Engine.Step(0.02f);  // started, so the next frame runs every step
+
+    probe.Armed = true;
+    Engine.Queue().Post([&] { journal.push_back("queue"); });
+    probe.StartRoutine([](Journal& out) -> Routine {
+        co_await NextFrame{};
+        out.push_back("routine");
+        co_await EndOfFrame{};
+        out.push_back("end of frame");
+    }(journal));
+    float value = 0.f;
+    Engine.Tweens().To<float>([&] { return value; },
+                              [&](float v) {
+                                  value = v;
+                                  journal.push_back("tween");
+                              },
+                              1.f, 0.01f);
+    Engine.Destroy(object);
+    Engine.Step(0.02f);
+    EXPECT_EQ(journal, (Journal{"queue", "fixed", "update", "routine", "tween", "late",
+                                "end of frame", "destroy"}));
 }
 
 TEST_F(EngineLifecycle, FocusAndPauseReachAwakeComponents) {

@@ -72,6 +72,20 @@ TEST_F(SceneFixture, SingleLoadReplacesSceneInLaterFrameAndKeepsSurvivors) {
     EXPECT_EQ(engine.Find("survivor"), &survivor);
 }
 
+TEST_F(SceneFixture, LoadAskedBeforeTheSceneStepOfAFrameIsDoneOnlyInTheNextFrame) {
+    engine.Start();
+    AsyncOperationPtr op;
+    // Network results run from the main-thread queue, before the frame's scene step.
+    engine.Queue().Post([&] { op = engine.Scenes().LoadSceneAsync("Menu"); });
+    engine.Step(0.01f);
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Loading"}));
+    engine.Step(0.01f);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"Menu"}));
+}
+
 TEST_F(SceneFixture, UnloadOfSceneNotLoadedOrOnlySceneHasNoEffect) {
     engine.Start();
     auto byName = engine.Scenes().UnloadSceneAsync("Game");
