@@ -29,7 +29,6 @@ namespace {
 
 using namespace UiBuilder;
 
-constexpr Color PanelColour{0.09f, 0.11f, 0.16f, 0.88f};
 constexpr Color Accent{0.25f, 0.55f, 0.95f, 1.f};
 constexpr Color Muted{0.7f, 0.74f, 0.82f, 1.f};
 // World rows of the sprites, in world units.

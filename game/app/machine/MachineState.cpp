@@ -24,7 +24,8 @@ bool MachineState::Transition(const std::string& transitionId) {
             return true;
         }
     }
-    Platform::Log::Error("MachineState: " + Utils::DottedTypeName(typeid(*_actual)) +
+    const IState& actual = *_actual;
+    Platform::Log::Error("MachineState: " + Utils::DottedTypeName(typeid(actual)) +
                          " -> Transition: " + transitionId);
     return false;
 }

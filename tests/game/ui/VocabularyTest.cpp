@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -87,6 +90,23 @@ TEST(Vocabulary, ShippedFileHasEveryIdTheGameAsksForAndNoTextThatNeedsAComma) {
             wanted.insert(skill.at("DescriptionIds").get<std::string>());
         }
     }
+    // Every id written in the game's code: scene labels, template labels, help buttons.
+    const std::regex literal("\"(IDS_[A-Z0-9_]+)\"");
+    std::size_t fromCode = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(BUMPER_SOURCE_DIR) + "/game")) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::ostringstream source;
+        source << file.rdbuf();
+        const std::string code = source.str();
+        for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
+            wanted.insert((*it)[1].str());
+            ++fromCode;
+        }
+    }
+    EXPECT_GT(fromCode, 40u) << "the scan found the game's code";
     EXPECT_GE(wanted.size(), 10u + 4u + 42u);
     for (const std::string& id : wanted)
         EXPECT_NE(vocabulary.Get(id), id) << id << " has no text";
