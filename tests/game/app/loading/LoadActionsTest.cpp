@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/app/signals/PlayerSignal.h"
 #include "game/player/CurrencyModel.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/PurchaseList.h"
 #include "game/player/purchase/PurchaseService.h"
+#include "game/support/PlayerTest.h"
 #include "game/support/StartupTest.h"
+#include "platform/resources/Resources.h"
 
 using namespace CoreEngine::Scripts;
 using Platform::LogLevel;
@@ -92,6 +96,25 @@ TEST_F(LoadActions, AStoredGameStateIsDownloadedAndAPendingLocalCopyWinsAndIsUpl
     EXPECT_EQ(Cloud->Count("GetUserData"), 0);
     ASSERT_EQ(Cloud->Saved.size(), 1u);  // with Force: no waiting for the save delay
     EXPECT_NE(Cloud->Saved[0].find("FromDevice"), std::string::npos);
+}
+
+TEST_F(LoadActions, ARepeatedVocabularyIdKeepsTheTextsBeforeItAndStartUpGoesOn) {
+    TestSupport::TempFolder assets;
+    std::ofstream(assets.Path / "Vocabulary.txt")
+        << "IDS_FIRST,Kept\nIDS_FIRST,Again\nIDS_LATER,Lost\n";
+    Root->Unbind<Platform::Resources>();
+    Root->Bind<Platform::Resources>().FromInstance(
+        std::make_shared<Platform::Resources>(assets.Path));
+    Platform::LogCapture log;
+    auto& manager = StartPipeline();
+    AnswerStartup();
+    ASSERT_TRUE(Engine.RunUntil([&] { return manager.Remaining() == 0; }, 2.f, 0.02f))
+        << manager.Remaining() << " " << TopPopupText();
+    EXPECT_EQ(MachineStateId(), "MenuState");
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "Vocabulary: repeated id IDS_FIRST; the rest of the file is not read"));
+    EXPECT_EQ(Words->Get("IDS_FIRST"), "Kept");
+    EXPECT_EQ(Words->Get("IDS_LATER"), "IDS_LATER");
 }
 
 struct FailureCase {
