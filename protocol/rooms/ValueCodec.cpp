@@ -139,7 +139,13 @@ void ValueCodec::Pack(Packer& packer, const Value& value) {
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
                 packer.pack_int32(item);
             } else if constexpr (std::is_same_v<T, float>) {
-                packer.pack_float(item);
+                // pack_float writes a whole-valued float as an integer, which would arrive as an
+                // int32 (or be refused past 32 bits): a float goes out as float32 always.
+                const auto bits = std::bit_cast<std::uint32_t>(item);
+                const char float32[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24),
+                                         static_cast<char>(bits >> 16),
+                                         static_cast<char>(bits >> 8), static_cast<char>(bits)};
+                packer.pack_bin_body(float32, sizeof float32);  // raw bytes, no header
             } else if constexpr (std::is_same_v<T, std::string>) {
                 packer.pack_str(static_cast<std::uint32_t>(item.size()));
                 packer.pack_str_body(item.data(), static_cast<std::uint32_t>(item.size()));
