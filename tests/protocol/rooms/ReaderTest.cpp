@@ -70,6 +70,20 @@ TEST(Reader, AWholeValuedFloatStaysAFloatAcrossTheWire) {
         const Value back = reader.Table().at("f");
         ASSERT_TRUE(back.Is<float>()) << f << " came back as " << back.ToString();
         EXPECT_EQ(*back.Get<float>(), f);
+
+        // and as the server relays an event payload, without decoding it
+        Writer sent(MessageId::RaiseEvent);
+        sent.Int(1).IntList({}).AnyValue(Value(ValueArray{Value(f)}));
+        Reader in(sent.Bytes(), Sender::Client, Channel::Reliable);
+        in.Int();
+        in.IntList();
+        Writer relay(MessageId::Event);
+        relay.Int(1).Int(2).Raw(in.Raw(), FieldKind::Value);
+        Reader out(relay.Bytes(), Sender::Server, Channel::Reliable);
+        out.Int();
+        out.Int();
+        EXPECT_EQ(out.AnyValue(), Value(ValueArray{Value(f)})) << f << " relayed";
+        EXPECT_TRUE(out.Ok()) << f << ": " << out.Error();
     }
 }
 
