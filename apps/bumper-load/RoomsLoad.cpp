@@ -351,7 +351,8 @@ private:
     }
 
     void SendEvent(SimClient& client, std::int64_t now) {
-        const auto sendUs = static_cast<std::int32_t>(now);
+        // 31 bits of microseconds; the receiver restores the rest (a run may outlast 35 min).
+        const auto sendUs = static_cast<std::int32_t>(now & 0x7FFFFFFF);
         ValueArray payload{Value(std::int32_t{client.Index}), Value(client.Seq++), Value(sendUs),
                            Value(std::string())};
         std::vector<std::uint8_t> bytes;
@@ -368,7 +369,7 @@ private:
         Send(client.Peer, event.Bytes());
         const std::int64_t start = _shared.WindowStartUs.load();
         const std::int64_t end = _shared.WindowEndUs.load();
-        if (start > 0 && now >= start && (end == 0 || now < end)) {
+        if (start > 0 && now >= start && now < end) {
             ++_result.SentInWindow;
             _result.ExpectedInWindow += _shared.RoomMembers[client.Room].load() - 1;
         }
@@ -393,12 +394,13 @@ private:
         const auto* values = payload.Get<ValueArray>();
         if (!values || values->size() < 3)
             return;
-        const std::int64_t sentUs = (*values)[2].GetOr<std::int32_t>(0);
         const std::int64_t now = NowUs(_shared.Origin);
+        const std::int64_t sentUs =
+            now - ((now - (*values)[2].GetOr<std::int32_t>(0)) & 0x7FFFFFFF);
         ++_result.ReceivedTotal;
         const std::int64_t start = _shared.WindowStartUs.load();
         const std::int64_t end = _shared.WindowEndUs.load();
-        if (start > 0 && sentUs >= start && (end == 0 || sentUs < end)) {
+        if (start > 0 && sentUs >= start && sentUs < end) {
             ++_result.ReceivedInWindow;
             _result.LatencyUs.push_back(
                 static_cast<std::uint32_t>(std::max<std::int64_t>(0, now - sentUs)));
@@ -569,15 +571,19 @@ int RunRoomsLoad(const LoadOptions& options) {
     shared.Now = Phase::Warmup;
     waitUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(options.Warmup)));
+    // Both edges of the window are known before any event reaches them, so that a sender and
+    // its receivers judge each event alike (an edge set while events fly made phantom losses).
+    const std::int64_t startUs = NowUs(shared.Origin) + 50'000;
+    const std::int64_t endUs = startUs + static_cast<std::int64_t>(options.Seconds * 1e6);
+    shared.WindowEndUs = endUs;
+    shared.WindowStartUs = startUs;
+    waitUntil(shared.Origin + std::chrono::microseconds(startUs));
     const ProcessSample before = SampleProcess(serverPid);
     rusage selfBefore{};
     getrusage(RUSAGE_SELF, &selfBefore);
     const auto windowStart = Clock::now();
-    shared.WindowStartUs = NowUs(shared.Origin);
     shared.Now = Phase::Measure;
-    waitUntil(windowStart + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(options.Seconds)));
-    shared.WindowEndUs = NowUs(shared.Origin);
+    waitUntil(shared.Origin + std::chrono::microseconds(endUs));
     const ProcessSample after = SampleProcess(serverPid);
     rusage selfAfter{};
     getrusage(RUSAGE_SELF, &selfAfter);

@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty())
         return Fail("--screenshot needs --frames N with N >= 1, or --exit-on-scene", 2);
+    if (!options.Rooms.empty()) {
+        const auto endpoint = Protocol::Rooms::Endpoint::Parse(options.Rooms);
+        if (!endpoint || endpoint->Port == 0)
+            return Fail("--rooms must be HOST:PORT, got '" + options.Rooms + "'", 2);
+    }
 
     auto folder = Platform::DataPaths::ProfileFolder(options.Profile, options.DataDir);
     if (!folder)
@@ -159,8 +164,6 @@ int main(int argc, char** argv) {
         roomSettings.Address = embeddedRooms->Address().ToString();
         Platform::Log::Info("EmbeddedRooms: serving on " + roomSettings.Address);
     } else {
-        if (!Protocol::Rooms::Endpoint::Parse(options.Rooms))
-            return Fail("--rooms must be HOST:PORT, got '" + options.Rooms + "'", 2);
         roomSettings.Address = options.Rooms;
     }
 

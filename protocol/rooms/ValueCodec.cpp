@@ -104,7 +104,51 @@ bool CheckNode(const msgpack::object& object, int depth, std::uint32_t& nodes, s
     }
 }
 
+// msgpack's pack_float and pack_double write a whole-valued float as an integer, which would
+// arrive as an int32 (or be refused past 32 bits): floats go out in their own formats, always.
+void PackFloat32(Packer& packer, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    char bytes[5] = {static_cast<char>(0xca)};
+    for (int i = 0; i < 4; ++i)
+        bytes[1 + i] = static_cast<char>(bits >> (24 - 8 * i));
+    packer.pack_bin_body(bytes, sizeof bytes);  // raw bytes, no header of its own
+}
+
+void PackFloat64(Packer& packer, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    char bytes[9] = {static_cast<char>(0xcb)};
+    for (int i = 0; i < 8; ++i)
+        bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+    packer.pack_bin_body(bytes, sizeof bytes);
+}
+
 }  // namespace
+
+void ValueCodec::PackObject(Packer& packer, const msgpack::object& object) {
+    switch (object.type) {
+        case msgpack::type::FLOAT32:
+            PackFloat32(packer, static_cast<float>(object.via.f64));
+            return;
+        case msgpack::type::FLOAT64:
+            PackFloat64(packer, object.via.f64);
+            return;
+        case msgpack::type::ARRAY:
+            packer.pack_array(object.via.array.size);
+            for (std::uint32_t i = 0; i < object.via.array.size; ++i)
+                PackObject(packer, object.via.array.ptr[i]);
+            return;
+        case msgpack::type::MAP:
+            packer.pack_map(object.via.map.size);
+            for (std::uint32_t i = 0; i < object.via.map.size; ++i) {
+                PackObject(packer, object.via.map.ptr[i].key);
+                PackObject(packer, object.via.map.ptr[i].val);
+            }
+            return;
+        default:
+            packer.pack(object);
+            return;
+    }
+}
 
 void ValueCodec::PackVector(Packer& packer, const Float3& value) {
     char data[12];
@@ -139,7 +183,7 @@ void ValueCodec::Pack(Packer& packer, const Value& value) {
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
                 packer.pack_int32(item);
             } else if constexpr (std::is_same_v<T, float>) {
-                packer.pack_float(item);
+                PackFloat32(packer, item);
             } else if constexpr (std::is_same_v<T, std::string>) {
                 packer.pack_str(static_cast<std::uint32_t>(item.size()));
                 packer.pack_str_body(item.data(), static_cast<std::uint32_t>(item.size()));

@@ -18,6 +18,8 @@ public:
     static void Pack(Packer& packer, const Value& value);
     static void PackVector(Packer& packer, const Float3& value);
     static void PackTable(Packer& packer, const Properties& table);
+    /// Writes a received object back as it came: floats stay floats of their own width.
+    static void PackObject(Packer& packer, const msgpack::object& object);
 
     /// Whether the object is a Value within the value limits; on failure `why` names the fault.
     static bool Check(const msgpack::object& object, std::string& why);

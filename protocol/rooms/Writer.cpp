@@ -63,7 +63,7 @@ Writer& Writer::Table(const Properties& table) {
 
 Writer& Writer::Raw(const msgpack::object& field, FieldKind kind) {
     Expect(kind);
-    _packer.pack(field);
+    ValueCodec::PackObject(_packer, field);
     return *this;
 }
 

@@ -60,6 +60,33 @@ TEST(Reader, RelaysARawFieldUnchanged) {
     EXPECT_EQ(out.AnyValue(), Value(ValueArray{Value(Float3{1, 2, 3})}));
 }
 
+TEST(Reader, AWholeValuedFloatStaysAFloatAcrossTheWire) {
+    // Whole values are where a float could pass for an integer; 3e9 does not even fit 32 bits.
+    for (const float f : {0.f, -0.f, 1.f, -2.f, 100.f, 3e9f, -5e10f, 0.5f}) {
+        Writer writer(MessageId::SetRoomProperties);
+        writer.Table({{"f", Value(f)}});
+        Reader reader(writer.Bytes(), Sender::Client, Channel::Reliable);
+        ASSERT_TRUE(reader.Ok()) << f << ": " << reader.Error();
+        const Value back = reader.Table().at("f");
+        ASSERT_TRUE(back.Is<float>()) << f << " came back as " << back.ToString();
+        EXPECT_EQ(*back.Get<float>(), f);
+
+        // and as the server relays an event payload, without decoding it
+        Writer sent(MessageId::RaiseEvent);
+        sent.Int(1).IntList({}).AnyValue(Value(ValueArray{Value(f)}));
+        Reader in(sent.Bytes(), Sender::Client, Channel::Reliable);
+        in.Int();
+        in.IntList();
+        Writer relay(MessageId::Event);
+        relay.Int(1).Int(2).Raw(in.Raw(), FieldKind::Value);
+        Reader out(relay.Bytes(), Sender::Server, Channel::Reliable);
+        out.Int();
+        out.Int();
+        EXPECT_EQ(out.AnyValue(), Value(ValueArray{Value(f)})) << f << " relayed";
+        EXPECT_TRUE(out.Ok()) << f << ": " << out.Error();
+    }
+}
+
 struct BadCase {
     const char* Name;
     std::vector<std::uint8_t> Packet;

@@ -328,6 +328,12 @@ TEST_F(RoomService, PausedDispatchQueuesAndReplaysInOrder) {
 }
 
 TEST_F(RoomService, ClientsOfTwoGameVersionsNeverMeet) {
+    // On one worker both rooms live side by side: the version must keep them apart there too,
+    // not only the worker hash.
+    server.reset();
+    RoomServerConfig oneWorker;
+    oneWorker.Workers = 1;
+    Start(oneWorker);
     TestClient& a = Joined("a", "room_1_0", "1.0");
     TestClient& b = Joined("b", "room_1_0", "2.0");
     ASSERT_TRUE(a.Client.RaiseEvent(1, Value("hi")));
