@@ -391,6 +391,7 @@ TEST_F(RoomService, BadPeersAreDroppedOrCutOffWhileOthersAreServed) {
     Writer badTarget(MessageId::RaiseEvent);
     badTarget.Int(1).IntList({}).AnyValue(Value());
     auto bytes = badTarget.Bytes();
+    ASSERT_FALSE(bytes.empty());
     bytes.back() = 0xc1;  // never used in MessagePack
     inRoom.Send(bytes);
     // Two tables that each pass, but together outgrow what a late joiner could be sent.
