@@ -3,31 +3,23 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include "support/Screenshot.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/backend/BackendClient.h"
-#include "platform/core/MainThreadQueue.h"
 #include "platform/prefs/Preferences.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
+#include "support/Screenshot.h"
+#include "support/StoredGamestate.h"
 
 namespace {
 
@@ -50,57 +42,29 @@ std::string ReadFile(const fs::path& path) {
 /// A bumper-backend on an ephemeral port of 127.0.0.1, seeded from the game's seed folder.
 class BackendProgram {
 public:
-    BackendProgram() {
-        int pipeFds[2];
-        EXPECT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        const std::string program = std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend";
-        const std::string db =
-            (Folder() / ("backend-" + std::to_string(_count++) + ".db")).string();
-        const std::string seed = std::string(BUMPER_SOURCE_DIR) + "/assets/backend";
-        std::vector<std::string> args{program, "--listen", "127.0.0.1:0", "--db",
-                                      db,      "--seed",   seed,          "--quiet"};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
+    BackendProgram()
+        : _program({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend", "--listen",
+                    "127.0.0.1:0", "--db",
+                    (Folder() / ("backend-" + std::to_string(_count++) + ".db")).string(), "--seed",
+                    std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--quiet"}) {
+        EXPECT_GT(_program.Pid(), 0);
         // "bumper-backend listening on 127.0.0.1:PORT"
-        std::string out;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{pipeFds[0], POLLIN, 0};
-            if (::poll(&wait, 1, 100) == 1) {
-                char chunk[256];
-                const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
-                if (got <= 0)
-                    break;
-                out.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-        _out = pipeFds[0];
+        const std::string out = _program.ReadLine(20);
         const auto colon = out.rfind(':');
         if (colon != std::string::npos)
             Url = "http://127.0.0.1:" + std::to_string(std::atoi(out.c_str() + colon + 1));
         EXPECT_FALSE(Url.empty()) << "bumper-backend said: " << out;
     }
     ~BackendProgram() {
-        ::kill(_pid, SIGTERM);
-        ::waitpid(_pid, nullptr, 0);
-        ::close(_out);
+        _program.Signal(SIGTERM);
+        _program.Wait(-1);
     }
 
     std::string Url;
 
 private:
     static inline int _count = 0;
-    pid_t _pid = -1;
-    int _out = -1;
+    TestSupport::ChildProcess _program;
 };
 
 struct ClientRun {
@@ -112,14 +76,18 @@ struct ClientRun {
 /// where the assets are) and left to find its assets by itself; bounded by the run's own --timeout
 /// and, to be sure, by `limit` seconds.
 ClientRun Bumper(const std::string& arguments, int limit = 60) {
-    const fs::path log = Folder() / "run.log";
-    const std::string command =
-        "cd " + Folder().string() + " && env -u BUMPER_ASSETS timeout -s KILL " +
-        std::to_string(limit) + " " + std::string(BUMPER_BINARY_DIR) +
-        "/bin/bumper --headless --data-dir " + (Folder() / "data").string() + " " + arguments +
-        " >" + log.string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
+    std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper", "--headless",
+                                  "--data-dir", (Folder() / "data").string()};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    using TestSupport::ChildProcess;
+    ChildProcess run(args, ChildProcess::Options()
+                               .Pipe(ChildProcess::Stream::Stdout, ChildProcess::Other::SamePipe)
+                               .Unset("BUMPER_ASSETS")
+                               .In(Folder()));
+    const int code = run.Wait(limit);
+    return {code, run.ReadAll()};
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
@@ -132,32 +100,7 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 /// The game-state document the backend holds for a profile; empty when it has none.
 std::string StoredGamestate(const std::string& url, const std::string& profile) {
     Platform::Preferences prefs(Folder() / "data" / profile);
-    Platform::MainThreadQueue queue;
-    Platform::Backend::BackendClientOptions options;
-    options.BaseUrl = url;
-    Platform::Backend::BackendClient client(options, queue);
-    client.SetTitleId("bumper-rally");
-    bool done = false;
-    std::string document;
-    client.LoginWithCustomId(
-        prefs.GetString("guest_account_id"), false,
-        [&](const auto&) {
-            client.GetUserData(
-                {"base_player_gamestate"},
-                [&](const Protocol::Backend::KeyValueResponse& r) {
-                    if (r.Data.count("base_player_gamestate"))
-                        document = r.Data.at("base_player_gamestate");
-                    done = true;
-                },
-                [&](const auto&) { done = true; });
-        },
-        [&](const auto&) { done = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        queue.Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return document;
+    return TestSupport::StoredGamestate(url, prefs.GetString("guest_account_id"), 10);
 }
 
 std::string NickOf(const std::string& document) {

@@ -2,17 +2,11 @@
 // stopped and started again on the same port and database in the middle.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/GuestAccountManager.h"
@@ -25,11 +19,10 @@
 #include "game/util/LocalSaveHelper.h"
 #include "game/util/SerializeHelper.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/core/MainThreadQueue.h"
 #include "platform/prefs/Preferences.h"
+#include "support/ChildProcess.h"
 #include "support/PumpUntil.h"
-
-extern char** environ;
+#include "support/StoredGamestate.h"
 
 using namespace CoreEngine::Scripts;
 using Modules::BasePlayerGamestate::PlayerGamestate;
@@ -42,51 +35,26 @@ namespace fs = std::filesystem;
 /// bumper-backend on 127.0.0.1, seeded from the game's seed folder; `port` 0 picks one.
 class BackendProgram {
 public:
-    BackendProgram(const fs::path& db, int port) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
+    BackendProgram(const fs::path& db, int port)
+        : _program({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend", "--listen",
+                    "127.0.0.1:" + std::to_string(port), "--db", db.string(), "--seed",
+                    std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--quiet"}) {
+        std::smatch match;
+        if (_program.Pid() <= 0 || !_program.Out())
             return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend",
-                                      "--listen",
-                                      "127.0.0.1:" + std::to_string(port),
-                                      "--db",
-                                      db.string(),
-                                      "--seed",
-                                      std::string(BUMPER_SOURCE_DIR) + "/assets/backend",
-                                      "--quiet"};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        _out = ::fdopen(pipeFds[0], "r");
-        char line[256] = {};
-        std::cmatch match;
-        if (_pid > 0 && _out && std::fgets(line, sizeof line, _out) &&
-            std::regex_search(line, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
+        const std::string line = _program.ReadLine();
+        if (std::regex_search(line, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
             Port = std::stoi(match[1].str());
     }
     ~BackendProgram() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGTERM);
-            ::waitpid(_pid, nullptr, 0);
-        }
-        if (_out)
-            std::fclose(_out);
+        _program.Signal(SIGTERM);
+        _program.Wait(-1);
     }
 
     int Port = 0;  // 0: it did not start
 
 private:
-    pid_t _pid = -1;
-    FILE* _out = nullptr;
+    TestSupport::ChildProcess _program;
 };
 
 class GameSave : public TestSupport::AppTest {
@@ -135,34 +103,9 @@ protected:
     }
     /// The game-state document the program holds for this device, read as another client would.
     std::string Stored() {
-        Platform::MainThreadQueue queue;
-        Platform::Backend::BackendClientOptions options;
-        options.BaseUrl = Url();
-        Platform::Backend::BackendClient reader(options, queue);
-        reader.SetTitleId("bumper-rally");
-        const std::string id =
-            Root->Resolve<Modules::GuestAccount::GuestAccountManager>()->GuestAccountId();
-        bool done = false;
-        std::string document;
-        reader.LoginWithCustomId(
-            id, false,
-            [&](const auto&) {
-                reader.GetUserData(
-                    {"base_player_gamestate"},
-                    [&](const Protocol::Backend::KeyValueResponse& r) {
-                        if (r.Data.count("base_player_gamestate"))
-                            document = r.Data.at("base_player_gamestate");
-                        done = true;
-                    },
-                    [&](const auto&) { done = true; });
-            },
-            [&](const auto&) { done = true; });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            queue.Drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return document;
+        return TestSupport::StoredGamestate(
+            Url(), Root->Resolve<Modules::GuestAccount::GuestAccountManager>()->GuestAccountId(),
+            15);
     }
 
     fs::path Folder;

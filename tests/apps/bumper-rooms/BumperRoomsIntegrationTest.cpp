@@ -4,75 +4,25 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <functional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/rooms/RoomClient.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
+#include "support/ServiceUntil.h"
 
 namespace {
 
 using namespace Platform::Rooms;
-
-struct Program {
-    pid_t Pid = -1;
-    FILE* Out = nullptr;
-};
-
-Program Start(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Program program;
-    if (posix_spawn(&program.Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        program.Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    program.Out = ::fdopen(pipeFds[0], "r");
-    return program;
-}
+using TestSupport::ChildProcess;
+using TestSupport::ServiceUntil;
 
 std::string RoomsBinary() {
     return std::string(BUMPER_BINARY_DIR) + "/bin/bumper-rooms";
-}
-
-// Waits for the exit with a deadline; -1 when it did not end in time.
-int WaitExit(pid_t pid, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-std::string ReadLine(FILE* out) {
-    char line[512] = {};
-    return std::fgets(line, sizeof line, out) ? std::string(line) : std::string();
 }
 
 struct Listener final : RoomCallbacks {
@@ -88,32 +38,20 @@ struct Listener final : RoomCallbacks {
     void OnMaxCcuReached() override { Lines.push_back("max ccu"); }
 };
 
-bool ServiceUntil(std::vector<RoomClient*> clients, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (RoomClient* client : clients)
-            client->Service();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // poll interval
-    }
-    return false;
-}
-
 }  // namespace
 
 TEST(BumperRooms, ServesCountsOnRequestAndStopsCleanlyOnSigterm) {
-    Program program = Start({RoomsBinary(), "--listen", "127.0.0.1:0", "--workers", "2",
-                             "--max-ccu", "1", "--metrics", "127.0.0.1:0"});
-    ASSERT_GT(program.Pid, 0);
-    ASSERT_NE(program.Out, nullptr);
+    ChildProcess program({RoomsBinary(), "--listen", "127.0.0.1:0", "--workers", "2", "--max-ccu",
+                          "1", "--metrics", "127.0.0.1:0"});
+    ASSERT_GT(program.Pid(), 0);
+    ASSERT_NE(program.Out(), nullptr);
     std::smatch match;
-    const std::string metricsLine = ReadLine(program.Out);
+    const std::string metricsLine = program.ReadLine();
     ASSERT_TRUE(std::regex_search(metricsLine, match,
                                   std::regex(R"(^metrics http://127\.0\.0\.1:(\d+)/metrics\n$)")))
         << metricsLine;
     const int metricsPort = std::stoi(match[1].str());
-    const std::string listenLine = ReadLine(program.Out);
+    const std::string listenLine = program.ReadLine();
     ASSERT_TRUE(
         std::regex_search(listenLine, match, std::regex(R"(^listening on (127\.0\.0\.1:\d+)\n$)")))
         << listenLine;
@@ -142,48 +80,44 @@ TEST(BumperRooms, ServesCountsOnRequestAndStopsCleanlyOnSigterm) {
          {"bumper_rooms_ccu 1\n", "bumper_rooms_rooms 1\n", "bumper_rooms_ccu_refused_total 1\n"})
         EXPECT_NE(metrics->body.find(line), std::string::npos) << line << metrics->body;
 
-    ::kill(program.Pid, SIGUSR1);
+    program.Signal(SIGUSR1);
     std::string counters;
-    for (std::string line; (line = ReadLine(program.Out)).size();) {
+    for (std::string line; (line = program.ReadLine()).size();) {
         counters += line;
         if (line.starts_with("bumper_rooms_timeouts_total"))
             break;
     }
     EXPECT_NE(counters.find("bumper_rooms_players 1\n"), std::string::npos) << counters;
 
-    ::kill(program.Pid, SIGTERM);
+    program.Signal(SIGTERM);
     ASSERT_TRUE(ServiceUntil({&a}, [&] { return !a.IsConnected(); }));
     EXPECT_EQ(heardA.Lines.back(), "disconnected: server shut down");
-    EXPECT_EQ(WaitExit(program.Pid, std::chrono::seconds(15)), 0);
-    std::fclose(program.Out);
+    EXPECT_EQ(program.Wait(15), 0);
 }
 
 TEST(BumperRooms, ExplainsItsFlagsAndRefusesABadListenAddress) {
-    Program help = Start({RoomsBinary(), "--help"});
-    ASSERT_GT(help.Pid, 0);
+    ChildProcess help({RoomsBinary(), "--help"});
+    ASSERT_GT(help.Pid(), 0);
     std::string text;
-    for (std::string line; (line = ReadLine(help.Out)).size();)
+    for (std::string line; (line = help.ReadLine()).size();)
         text += line;
-    EXPECT_EQ(WaitExit(help.Pid, std::chrono::seconds(15)), 0);
-    std::fclose(help.Out);
+    EXPECT_EQ(help.Wait(15), 0);
     for (const char* flag : {"--listen", "--workers", "--max-ccu", "--metrics"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 
-    Program bad = Start({RoomsBinary(), "--listen", "nowhere"});
-    ASSERT_GT(bad.Pid, 0);
-    EXPECT_EQ(WaitExit(bad.Pid, std::chrono::seconds(15)), 2);
-    std::fclose(bad.Out);
+    ChildProcess bad({RoomsBinary(), "--listen", "nowhere"});
+    ASSERT_GT(bad.Pid(), 0);
+    EXPECT_EQ(bad.Wait(15), 2);
 }
 
 TEST(BumperLoad, RoomsEndsWithOneJsonReportOfDeliveriesLatencyAndTheServer) {
-    Program load = Start({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-load", "rooms", "--rooms",
-                          "2", "--rate", "10", "--seconds", "1", "--warmup", "0.5"});
-    ASSERT_GT(load.Pid, 0);
+    ChildProcess load({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-load", "rooms", "--rooms", "2",
+                       "--rate", "10", "--seconds", "1", "--warmup", "0.5"});
+    ASSERT_GT(load.Pid(), 0);
     std::string last;
-    for (std::string line; (line = ReadLine(load.Out)).size();)
+    for (std::string line; (line = load.ReadLine()).size();)
         last = line;
-    EXPECT_EQ(WaitExit(load.Pid, std::chrono::seconds(120)), 0);
-    std::fclose(load.Out);
+    EXPECT_EQ(load.Wait(120), 0);
     const auto report = nlohmann::json::parse(last, nullptr, false);
     ASSERT_TRUE(report.is_object()) << last;
     EXPECT_EQ(report["target"], "bumper-rooms");

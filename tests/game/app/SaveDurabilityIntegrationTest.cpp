@@ -2,11 +2,6 @@
 // next start-up of its profile uploads the local copy. The clients are children of this test,
 // this very binary run with a filter, so each can be killed at any moment.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,8 +17,7 @@
 #include "game/util/LocalSaveHelper.h"
 #include "game/util/SerializeHelper.h"
 #include "platform/signals/SignalBus.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 using namespace CoreEngine::Scripts;
 using PlayerGamestate = Modules::BasePlayerGamestate::PlayerGamestate;
@@ -35,11 +29,18 @@ float XpOf(const std::string& document) {
     return state ? state.Value()->Xp.Value() : -1.f;
 }
 
-/// One child client: its pid and the read end of its standard output.
+/// One child client: this very binary running one of the child tests, its output piped back.
 struct Child {
-    pid_t Pid = -1;
-    int Out = -1;
-    std::string Buffer;
+    Child(const std::string& mode, const std::string& url, const std::string& profile,
+          unsigned seed)
+        : Program({"/proc/self/exe", "--gtest_filter=SaveDurabilityChild.DISABLED_" + mode,
+                   "--gtest_also_run_disabled_tests"},
+                  TestSupport::ChildProcess::Options()
+                      .Set("BUMPER_CHILD_URL=" + url)
+                      .Set("BUMPER_CHILD_PROFILE=" + profile)
+                      .Set("BUMPER_CHILD_SEED=" + std::to_string(seed))) {
+        EXPECT_GT(Program.Pid(), 0);
+    }
 
     /// The next line the child's game wrote ("child: ..."), without its prefix; gtest's own
     /// lines are passed over. Empty when none came within the deadline.
@@ -51,87 +52,18 @@ struct Child {
                 std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 return {};
-            std::string line = ReadLine(left);
+            std::string line = Program.ReadLine(left);
+            if (line.empty())
+                return {};
+            if (line.back() == '\n')
+                line.pop_back();
             if (line.rfind("child: ", 0) == 0)
                 return line.substr(7);
-            if (line.empty() && Buffer.empty())
-                return {};
         }
     }
-    /// The next output line; empty when none came within the deadline.
-    std::string ReadLine(double seconds) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            if (auto end = Buffer.find('\n'); end != std::string::npos) {
-                std::string line = Buffer.substr(0, end);
-                Buffer.erase(0, end + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            pollfd wait{Out, POLLIN, 0};
-            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0)
-                return {};
-            char chunk[512];
-            const ssize_t got = read(Out, chunk, sizeof chunk);
-            if (got <= 0)
-                return {};
-            Buffer.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-    /// Exit code after the child ends by itself within the deadline; -1 otherwise.
-    int Wait(double seconds) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (waitpid(Pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(Pid, SIGKILL);
-                waitpid(Pid, &status, 0);
-                return -1;
-            }
-            ReadLine(0.01);  // keep its pipe drained
-        }
-        close(Out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Kill() {
-        kill(Pid, SIGKILL);
-        int status = 0;
-        waitpid(Pid, &status, 0);
-        close(Out);
-    }
-};
 
-Child Spawn(const std::string& mode, const std::string& url, const std::string& profile,
-            unsigned seed) {
-    int pipeFds[2];
-    EXPECT_EQ(pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string filter = "--gtest_filter=SaveDurabilityChild.DISABLED_" + mode;
-    std::vector<char*> argv{const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()),
-                            const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
-    std::vector<std::string> env{"BUMPER_CHILD_URL=" + url, "BUMPER_CHILD_PROFILE=" + profile,
-                                 "BUMPER_CHILD_SEED=" + std::to_string(seed)};
-    std::vector<char*> envp;
-    for (auto& entry : env)
-        envp.push_back(entry.data());
-    for (char** entry = environ; *entry; ++entry)
-        envp.push_back(*entry);
-    envp.push_back(nullptr);
-    Child child;
-    EXPECT_EQ(
-        posix_spawn(&child.Pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    child.Out = pipeFds[0];
-    return child;
-}
+    TestSupport::ChildProcess Program;
+};
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -190,7 +122,7 @@ TEST(SaveDurability, AClientKilledAtRandomMomentsOfASessionNeverLosesWhatItSaved
     std::mt19937 random(seed);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        Child session = Spawn("Session", backend->Url(), profile, random());
+        Child session("Session", backend->Url(), profile, random());
         const int saves = std::uniform_int_distribution<int>(1, 8)(random);
         float lastReported = -1.f;
         for (int i = 0; i < saves; ++i) {
@@ -201,7 +133,7 @@ TEST(SaveDurability, AClientKilledAtRandomMomentsOfASessionNeverLosesWhatItSaved
         // Anywhere from at once to well past the save delay's first frames.
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
-        session.Kill();
+        session.Program.Kill();
 
         std::string local;
         {
@@ -211,9 +143,9 @@ TEST(SaveDurability, AClientKilledAtRandomMomentsOfASessionNeverLosesWhatItSaved
         const float localXp = XpOf(local);
         EXPECT_GE(localXp, lastReported);
 
-        Child verify = Spawn("Verify", backend->Url(), profile, 0);
+        Child verify("Verify", backend->Url(), profile, 0);
         const std::string line = verify.Said(30.0);
-        EXPECT_EQ(verify.Wait(30.0), 0);
+        EXPECT_EQ(verify.Program.Wait(30.0), 0);
         ASSERT_EQ(line.rfind("verified ", 0), 0u) << "child said '" << line << "'";
 
         // The backend holds the newest state the killed client had saved.
