@@ -4,8 +4,10 @@
 
 namespace Services::Backend {
 
-WalCheckpointer::WalCheckpointer(const std::string& path, int pages)
-    : _connection(std::make_unique<SqliteConnection>(path, false)), _pages(pages) {
+WalCheckpointer::WalCheckpointer(const std::string& path, int pages, int restartPages)
+    : _connection(std::make_unique<SqliteConnection>(path, false)),
+      _pages(pages),
+      _restartPages(restartPages) {
     _thread = std::thread([this] { Loop(); });
 }
 
@@ -46,8 +48,16 @@ void WalCheckpointer::Loop() {
                 return;
         }
         // Passive: copies what no reader still needs, never blocks the writer or readers.
-        const int rc = sqlite3_wal_checkpoint_v2(_connection->Handle(), nullptr,
-                                                 SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int logPages = 0;
+        int rc = sqlite3_wal_checkpoint_v2(_connection->Handle(), nullptr,
+                                           SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+        // The log starts over only at a moment when no reader is inside it, which never comes
+        // while reads keep overlapping, so it would grow without end. A long log is restarted
+        // instead: that waits for the readers in it and holds the writer back meanwhile, so the
+        // bound is high enough for this to be rare under load.
+        if (rc == SQLITE_OK && logPages >= _restartPages)
+            rc = sqlite3_wal_checkpoint_v2(_connection->Handle(), nullptr,
+                                           SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             ServerLog::Error(std::string("WalCheckpointer: ") +
                              sqlite3_errmsg(_connection->Handle()));

@@ -15,8 +15,9 @@ namespace Services::Backend {
 /// which checkpoints passively beside the writer.
 class WalCheckpointer {
 public:
-    /// Opens its own connection to `path`; checkpoints once the log holds `pages` pages.
-    WalCheckpointer(const std::string& path, int pages = 1000);
+    /// Opens its own connection to `path`; checkpoints once the log holds `pages` pages, and
+    /// starts the log over once it still holds `restartPages` after a checkpoint.
+    WalCheckpointer(const std::string& path, int pages = 1000, int restartPages = 65536);
     /// Stops the thread; detach the writer (or destroy it) first.
     ~WalCheckpointer();
 
@@ -29,6 +30,7 @@ private:
 
     std::unique_ptr<SqliteConnection> _connection;
     int _pages;
+    int _restartPages;
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _pending = false;
