@@ -106,20 +106,21 @@ bool CheckNode(const msgpack::object& object, int depth, std::uint32_t& nodes, s
 
 // msgpack's pack_float and pack_double write a whole-valued float as an integer, which would
 // arrive as an int32 (or be refused past 32 bits): floats go out in their own formats, always.
-void PackFloat32(Packer& packer, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    char bytes[5] = {static_cast<char>(0xca)};
-    for (int i = 0; i < 4; ++i)
-        bytes[1 + i] = static_cast<char>(bits >> (24 - 8 * i));
+// A msgpack float: its format byte, then the value's bits, most significant byte first.
+template <typename Bits>
+void PackFloatBits(Packer& packer, unsigned char format, Bits bits) {
+    char bytes[1 + sizeof(Bits)] = {static_cast<char>(format)};
+    for (std::size_t i = 0; i < sizeof(Bits); ++i)
+        bytes[1 + i] = static_cast<char>(bits >> (8 * (sizeof(Bits) - 1 - i)));
     packer.pack_bin_body(bytes, sizeof bytes);  // raw bytes, no header of its own
 }
 
+void PackFloat32(Packer& packer, float value) {
+    PackFloatBits(packer, 0xca, std::bit_cast<std::uint32_t>(value));
+}
+
 void PackFloat64(Packer& packer, double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    char bytes[9] = {static_cast<char>(0xcb)};
-    for (int i = 0; i < 8; ++i)
-        bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
-    packer.pack_bin_body(bytes, sizeof bytes);
+    PackFloatBits(packer, 0xcb, std::bit_cast<std::uint64_t>(value));
 }
 
 }  // namespace
