@@ -135,8 +135,12 @@ void RoomClient::SetBackgroundTimeout(double seconds) {
 void RoomClient::Service() {
     if (_pump) {
         _pump->Touch();
-        for (auto& event : _pump->Take())
-            _pending.push_back(std::move(event));
+        // A link left behind (the endpoint after a redirect) still reports its end; it must
+        // not sit among the held messages, where it would be counted and replayed.
+        for (auto& event : _pump->Take()) {
+            if (event.Link == _link)
+                _pending.push_back(std::move(event));
+        }
     }
     while (!_paused && !_pending.empty()) {
         ConnectionPump::Event event = std::move(_pending.front());
