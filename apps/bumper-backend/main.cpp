@@ -46,10 +46,11 @@ std::string StoreMetrics(const SqliteStore& store) {
            "# TYPE bumper_backend_store_writes_total counter\n"
            "bumper_backend_store_writes_total " +
            std::to_string(stats.Works) +
-           "\n# HELP bumper_backend_store_full_syncs_total Commits with synchronous=FULL.\n"
-           "# TYPE bumper_backend_store_full_syncs_total counter\n"
-           "bumper_backend_store_full_syncs_total " +
-           std::to_string(stats.FullSyncs) +
+           "\n# HELP bumper_backend_store_log_syncs_total Syncs of the write-ahead log that money "
+           "writes waited for.\n"
+           "# TYPE bumper_backend_store_log_syncs_total counter\n"
+           "bumper_backend_store_log_syncs_total " +
+           std::to_string(stats.LogSyncs) +
            "\n# HELP bumper_backend_store_queued_writes Writes waiting for the next transaction.\n"
            "# TYPE bumper_backend_store_queued_writes gauge\n"
            "bumper_backend_store_queued_writes " +

@@ -227,11 +227,9 @@ int Run(const Options& options) {
         request.Data = {{"base_player_gamestate", gamestate + std::to_string(i)}};
         Post(p, "/v1/UpdateUserData", P::ToJson(request).dump());
     }));
-    std::uint64_t transactionsBefore = 0, writesBefore = 0;
-    if (local) {
-        transactionsBefore = local->Store->WriterStats().Transactions;
-        writesBefore = local->Store->WriterStats().Works;
-    }
+    B::GroupCommitWriter::Stats before;
+    if (local)
+        before = local->Store->WriterStats();
     results.push_back(RunPhase("subtract", players, share, [&](Player& p, std::uint64_t) {
         P::SubtractCurrencyRequest request;
         request.TitleId = options.Title;
@@ -242,12 +240,15 @@ int Run(const Options& options) {
     }));
     if (local) {
         const auto stats = local->Store->WriterStats();
-        const auto transactions = stats.Transactions - transactionsBefore;
-        const auto writes = stats.Works - writesBefore;
+        const auto transactions = stats.Transactions - before.Transactions;
+        const auto writes = stats.Works - before.Works;
+        const auto syncs = stats.LogSyncs - before.LogSyncs;
         std::printf(
-            "subtract: %llu writes in %llu synced transactions (%.1f writes per sync)\n",
+            "subtract: %llu writes in %llu transactions and %llu log syncs (%.1f writes per "
+            "sync)\n",
             static_cast<unsigned long long>(writes), static_cast<unsigned long long>(transactions),
-            transactions ? static_cast<double>(writes) / static_cast<double>(transactions) : 0.0);
+            static_cast<unsigned long long>(syncs),
+            syncs ? static_cast<double>(writes) / static_cast<double>(syncs) : 0.0);
     }
     for (const auto& r : results) {
         if (r.Errors)

@@ -1,5 +1,6 @@
 #include "services/backend/SchemaMigrations.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -7,7 +8,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only: a released step is never edited.
-constexpr std::array<const char*, 2> kSteps{
+constexpr std::array<const char*, 3> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -134,6 +135,21 @@ CREATE TABLE events (
 ALTER TABLE players ADD COLUMN display_name TEXT NOT NULL DEFAULT '';
 CREATE INDEX player_statistics_by_value ON player_statistics(name, value DESC, player_id);
 )SQL",
+    // A player's ledger as one chain per currency, newest first, headed by the balance row. An
+    // index by player made every money write dirty one more page per player, and the commit's
+    // sync grew with them.
+    R"SQL(
+ALTER TABLE balances ADD COLUMN last_entry_id INTEGER;
+ALTER TABLE ledger ADD COLUMN previous_entry_id INTEGER;
+UPDATE ledger SET previous_entry_id = (
+    SELECT MAX(earlier.entry_id) FROM ledger AS earlier
+    WHERE earlier.player_id = ledger.player_id AND earlier.currency = ledger.currency
+      AND earlier.entry_id < ledger.entry_id);
+UPDATE balances SET last_entry_id = (
+    SELECT MAX(entry_id) FROM ledger
+    WHERE ledger.player_id = balances.player_id AND ledger.currency = balances.currency);
+DROP INDEX ledger_by_player;
+)SQL",
 };
 
 }  // namespace
@@ -154,7 +170,7 @@ int SchemaMigrations::CurrentVersion(SqliteConnection& connection) {
     return static_cast<int>(version.Int(0));
 }
 
-void SchemaMigrations::Migrate(SqliteConnection& connection, std::int64_t now) {
+void SchemaMigrations::Migrate(SqliteConnection& connection, std::int64_t now, int upTo) {
     connection.Exec(
         "CREATE TABLE IF NOT EXISTS schema_migrations ("
         "version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
@@ -164,7 +180,7 @@ void SchemaMigrations::Migrate(SqliteConnection& connection, std::int64_t now) {
                                             " is newer than this program's " +
                                             std::to_string(LatestVersion()));
     }
-    for (int version = current + 1; version <= LatestVersion(); ++version) {
+    for (int version = current + 1; version <= std::min(upTo, LatestVersion()); ++version) {
         connection.Exec("BEGIN IMMEDIATE");
         try {
             // A concurrent opener may have applied it meanwhile.

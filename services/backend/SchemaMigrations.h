@@ -12,9 +12,10 @@ public:
     static int LatestVersion();
     /// The newest version applied to the file; 0 for a new file.
     static int CurrentVersion(SqliteConnection& connection);
-    /// Applies the missing steps, each in its own transaction. Throws SqliteError, and refuses
-    /// a file whose version is newer than this program's.
-    static void Migrate(SqliteConnection& connection, std::int64_t now);
+    /// Applies the missing steps up to `upTo` (a file as an earlier release left it), each in
+    /// its own transaction. Throws SqliteError, and refuses a file whose version is newer than
+    /// this program's.
+    static void Migrate(SqliteConnection& connection, std::int64_t now, int upTo = LatestVersion());
 };
 
 }  // namespace Services::Backend

@@ -1,6 +1,8 @@
 #include "services/backend/SqliteStore.h"
 
 #include <chrono>
+#include <optional>
+#include <queue>
 
 #include "services/backend/SchemaMigrations.h"
 #include "services/backend/ServerLog.h"
@@ -141,20 +143,21 @@ Outcome<std::map<std::string, std::int64_t>> SqliteStore::Apply(
     SqliteConnection& db, std::int64_t playerId, const std::vector<BalanceChange>& changes,
     const LedgerNote& note) {
     std::map<std::string, std::int64_t> after;
+    std::map<std::string, std::optional<std::int64_t>> newest;  // each currency's chain head
     for (const auto& change : changes) {
         if (_options.FailPoint)
             _options.FailPoint("balance_change");
-        std::int64_t current = 0;
-        auto it = after.find(change.Code);
-        if (it != after.end()) {
-            current = it->second;
-        } else {
-            auto select =
-                db.Prepare("SELECT amount FROM balances WHERE player_id = ? AND currency = ?");
+        if (!after.contains(change.Code)) {
+            auto select = db.Prepare(
+                "SELECT amount, last_entry_id FROM balances WHERE player_id = ? AND currency = ?");
             select.Bind(1, playerId).Bind(2, change.Code);
-            if (select.Step())
-                current = select.Int(0);
+            const bool found = select.Step();
+            after[change.Code] = found ? select.Int(0) : 0;
+            newest[change.Code] =
+                found && !select.IsNull(1) ? std::optional(select.Int(1)) : std::nullopt;
         }
+        const std::int64_t current = after[change.Code];
+        std::optional<std::int64_t>& head = newest[change.Code];
         if (change.Delta < -kMaxBalance || change.Delta > kMaxBalance)
             return MakeError(ErrorCode::InvalidAmount, "change of " + std::to_string(change.Delta));
         const std::int64_t next = current + change.Delta;
@@ -168,27 +171,36 @@ Outcome<std::map<std::string, std::int64_t>> SqliteStore::Apply(
                              change.Code + " balance " + std::to_string(current) +
                                  " cannot grow by " + std::to_string(change.Delta));
         }
-        db.Prepare(
-              "INSERT INTO balances (player_id, currency, amount) VALUES (?, ?, ?) "
-              "ON CONFLICT (player_id, currency) DO UPDATE SET amount = excluded.amount")
-            .Bind(1, playerId)
-            .Bind(2, change.Code)
-            .Bind(3, next)
-            .Run();
         if (change.Delta != 0) {
-            db.Prepare(
-                  "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, "
-                  "reference, "
-                  "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                .Bind(1, playerId)
+            auto insert = db.Prepare(
+                "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, "
+                "reference, created_at, previous_entry_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            insert.Bind(1, playerId)
                 .Bind(2, change.Code)
                 .Bind(3, change.Delta)
                 .Bind(4, next)
                 .Bind(5, note.Reason)
                 .Bind(6, note.Reference)
-                .Bind(7, note.At)
-                .Run();
+                .Bind(7, note.At);
+            if (head) {
+                insert.Bind(8, *head);
+            } else {
+                insert.BindNull(8);
+            }
+            insert.Run();
+            head = db.LastInsertId();
         }
+        auto upsert = db.Prepare(
+            "INSERT INTO balances (player_id, currency, amount, last_entry_id) "
+            "VALUES (?, ?, ?, ?) ON CONFLICT (player_id, currency) "
+            "DO UPDATE SET amount = excluded.amount, last_entry_id = excluded.last_entry_id");
+        upsert.Bind(1, playerId).Bind(2, change.Code).Bind(3, next);
+        if (head) {
+            upsert.Bind(4, *head);
+        } else {
+            upsert.BindNull(4);
+        }
+        upsert.Run();
         after[change.Code] = next;
     }
     return after;
@@ -352,15 +364,33 @@ Outcome<std::map<std::string, std::int64_t>> SqliteStore::ChangeBalances(
 Outcome<std::vector<LedgerEntry>> SqliteStore::Ledger(std::int64_t playerId, std::size_t limit) {
     using R = std::vector<LedgerEntry>;
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
+        SqliteReadTransaction snapshot(db);
+        // The newest entry of every currency's chain; the newest of those is the next answer.
+        std::priority_queue<std::int64_t> next;
+        {
+            auto heads = db.Prepare(
+                "SELECT last_entry_id FROM balances "
+                "WHERE player_id = ? AND last_entry_id IS NOT NULL");
+            heads.Bind(1, playerId);
+            while (heads.Step())
+                next.push(heads.Int(0));
+        }
         R entries;
-        auto select = db.Prepare(
-            "SELECT entry_id, player_id, currency, delta, balance_after, reason, reference, "
-            "created_at "
-            "FROM ledger WHERE player_id = ? ORDER BY entry_id DESC LIMIT ?");
-        select.Bind(1, playerId).Bind(2, static_cast<std::int64_t>(limit));
-        while (select.Step()) {
+        while (entries.size() < limit && !next.empty()) {
+            const std::int64_t id = next.top();
+            next.pop();
+            auto select = db.Prepare(
+                "SELECT entry_id, player_id, currency, delta, balance_after, reason, reference, "
+                "created_at, previous_entry_id FROM ledger WHERE entry_id = ?");
+            select.Bind(1, id);
+            if (!select.Step())
+                throw SqliteError(SQLITE_CORRUPT, "ledger entry " + std::to_string(id) +
+                                                      " of player " + std::to_string(playerId) +
+                                                      " is missing");
             entries.push_back({select.Int(0), select.Int(1), select.Text(2), select.Int(3),
                                select.Int(4), select.Text(5), select.Text(6), select.Int(7)});
+            if (!select.IsNull(8))
+                next.push(select.Int(8));
         }
         return entries;
     });

@@ -21,7 +21,7 @@ struct SqliteStoreOptions {
 };
 
 /// The default Store: one SQLite file in WAL mode, one group-committing writer connection and a
-/// pool of readers. Money and receipts commit with synchronous=FULL.
+/// pool of readers. Money and receipts are answered only once their commit is synced to disk.
 class SqliteStore final : public Store {
 public:
     /// Opens the file and brings its schema up to date; an error names the file and the cause.

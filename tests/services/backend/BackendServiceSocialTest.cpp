@@ -192,10 +192,7 @@ TEST(BackendService, AnOlderDatabaseGainsDisplayNamesAndKeepsItsPlayers) {
     {
         // The first schema alone, with one player, as an earlier release left it.
         B::SqliteConnection db(path, true);
-        B::SchemaMigrations::Migrate(db, 1);
-        db.Exec("DELETE FROM schema_migrations WHERE version > 1");
-        db.Exec("DROP INDEX player_statistics_by_value");
-        db.Exec("ALTER TABLE players DROP COLUMN display_name");
+        B::SchemaMigrations::Migrate(db, 1, 1);
         db.Exec(
             "INSERT INTO titles (title_id) VALUES ('title-a');"
             "INSERT INTO players (title_id, custom_id, created_at, last_login_at) "

@@ -99,6 +99,111 @@ TEST(GroupCommitWriter, WritesQueuedDuringACommitShareTheNextOneAndFailAlone) {
     const auto stats = writer.GetStats();
     EXPECT_EQ(stats.Works, 5u);
     EXPECT_EQ(stats.Transactions, 2u);  // the held one, then the four queued behind it
-    EXPECT_EQ(stats.FullSyncs, 2u);
+    EXPECT_GE(stats.LogSyncs, 1u);      // one sync may cover both commits
+    EXPECT_LE(stats.LogSyncs, 2u);
     EXPECT_EQ(Count(path), 3);  // 1, 2 and 3
+}
+
+namespace {
+
+// A log sync that holds until the test lets it go, counting the syncs begun.
+struct HeldSync {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int Begun = 0;
+    int Released = 0;
+    int Error = 0;  // errno for every sync from now on; 0 succeeds
+
+    GroupCommitWriter::SyncFile Fn() {
+        return [this](int) {
+            std::unique_lock lock(Mutex);
+            const int mine = ++Begun;
+            Changed.notify_all();
+            Changed.wait(lock, [&] { return Released >= mine; });
+            errno = Error;
+            return Error == 0 ? 0 : -1;
+        };
+    }
+    bool WaitBegun(int n) {
+        std::unique_lock lock(Mutex);
+        return Changed.wait_for(lock, std::chrono::seconds(10), [&] { return Begun >= n; });
+    }
+    void Release(int upTo) {
+        std::lock_guard lock(Mutex);
+        Released = upTo;
+        Changed.notify_all();
+    }
+};
+
+struct Answer {
+    std::atomic<bool> Done{false};
+    GroupCommitWriter::Status Status;
+};
+
+std::thread RunIn(GroupCommitWriter& writer, Durability durability, std::int64_t v,
+                  Answer& answer) {
+    return std::thread([&writer, durability, v, &answer] {
+        answer.Status = writer.Run(durability, [v](SqliteConnection& db) {
+            db.Prepare("INSERT INTO t (v) VALUES (?)").Bind(1, v).Run();
+            return true;
+        });
+        answer.Done = true;
+    });
+}
+
+std::unique_ptr<SqliteConnection> TableT(const std::filesystem::path& path) {
+    auto connection = std::make_unique<SqliteConnection>(path.string(), true);
+    connection->Exec("CREATE TABLE t (v INTEGER NOT NULL)");
+    return connection;
+}
+
+}  // namespace
+
+TEST(GroupCommitWriter, AFullWriteIsAnsweredOnlyAfterASyncBegunAfterItsCommit) {
+    TempDir dir;
+    HeldSync sync;
+    GroupCommitWriter writer(TableT(dir.Path / "w.db"), 512, sync.Fn());
+
+    Answer first, normal, second;
+    std::thread a = RunIn(writer, Durability::Full, 1, first);
+    ASSERT_TRUE(sync.WaitBegun(1));
+    // The writer goes on while the disk works: a normal write is answered at its commit, and
+    // a full one committed now needs a sync of its own.
+    std::thread b = RunIn(writer, Durability::Normal, 2, normal);
+    b.join();
+    EXPECT_TRUE(normal.Status.Committed);
+    std::thread c = RunIn(writer, Durability::Full, 3, second);
+    ASSERT_TRUE(WaitFor([&] { return Count(dir.Path / "w.db") == 3; }));
+    EXPECT_FALSE(first.Done);
+
+    sync.Release(1);
+    a.join();
+    EXPECT_TRUE(first.Status.Committed);
+    ASSERT_TRUE(sync.WaitBegun(2));
+    EXPECT_FALSE(second.Done);
+    sync.Release(2);
+    c.join();
+    EXPECT_TRUE(second.Status.Committed);
+    EXPECT_EQ(writer.GetStats().LogSyncs, 2u);
+}
+
+TEST(GroupCommitWriter, AFailedSyncFailsTheWritesWaitingForItAndEveryWriteAfter) {
+    TempDir dir;
+    HeldSync sync;
+    sync.Error = EIO;
+    GroupCommitWriter writer(TableT(dir.Path / "w.db"), 512, sync.Fn());
+
+    Answer full, later;
+    std::thread a = RunIn(writer, Durability::Full, 1, full);
+    ASSERT_TRUE(sync.WaitBegun(1));
+    sync.Release(1);
+    a.join();
+    EXPECT_FALSE(full.Status.Committed);
+    EXPECT_NE(full.Status.Error.find("could not be synced"), std::string::npos)
+        << full.Status.Error;
+
+    RunIn(writer, Durability::Normal, 2, later).join();
+    EXPECT_FALSE(later.Status.Committed);
+    EXPECT_EQ(later.Status.Error, full.Status.Error);
+    EXPECT_EQ(Count(dir.Path / "w.db"), 1);  // nothing written after the failure
 }

@@ -128,3 +128,46 @@ TEST(SqliteStore, ConcurrentWritesAllCommitAndShareTransactions) {
     EXPECT_EQ(store->Ledger(id, 100000).Value().size(),
               static_cast<std::size_t>(kThreads * kEach + 1));
 }
+
+TEST(SqliteStore, TheLedgerListsAPlayersEntriesNewestFirstAlsoThoseOfAnEarlierSchema) {
+    TempDir dir;
+    const auto path = (dir.Path / "b.db").string();
+    {
+        // Two players' entries, interleaved, as a release with the index by player left them.
+        B::SqliteConnection db(path, true);
+        B::SchemaMigrations::Migrate(db, 1, 2);
+        db.Exec(
+            "INSERT INTO titles (title_id) VALUES ('t');"
+            "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) "
+            "VALUES (1, 't', 'guest-0001', 1, 1), (2, 't', 'guest-0002', 1, 1);"
+            "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, created_at) "
+            "VALUES (1, 'C0', 100, 100, 'initial', 1), (2, 'C0', 100, 100, 'initial', 1),"
+            "       (1, 'C1', 5, 5, 'initial', 1), (1, 'C0', -30, 70, 'subtract', 2);"
+            "INSERT INTO balances (player_id, currency, amount) "
+            "VALUES (1, 'C0', 70), (1, 'C1', 5), (2, 'C0', 100);");
+    }
+    B::SqliteStoreOptions options;
+    options.Path = path;
+    auto opened = B::SqliteStore::Open(options);
+    ASSERT_TRUE(opened.Ok()) << opened.Error().Message;
+    auto& store = *opened.Value();
+    ASSERT_TRUE(store.ChangeBalances(1, {{"C1", -2}, {"C0", 7}}, {"buy", "", 3}).Ok());
+    ASSERT_TRUE(store.ChangeBalances(2, {{"C0", -1}}, {"subtract", "", 3}).Ok());
+    ASSERT_TRUE(store.ChangeBalances(1, {{"C0", 0}}, {"subtract", "", 4}).Ok());  // no row
+
+    auto ledger = store.Ledger(1, 100);
+    ASSERT_TRUE(ledger.Ok()) << ledger.Error().Message;
+    std::vector<std::string> seen;
+    for (const auto& e : ledger.Value()) {
+        EXPECT_EQ(e.PlayerId, 1);
+        seen.push_back(e.Code + " " + std::to_string(e.Delta) + " " +
+                       std::to_string(e.BalanceAfter));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"C0 7 77", "C1 -2 3", "C0 -30 70", "C1 5 5",
+                                              "C0 100 100"}));
+    for (std::size_t i = 1; i < ledger.Value().size(); ++i)
+        EXPECT_GT(ledger.Value()[i - 1].EntryId, ledger.Value()[i].EntryId);
+    EXPECT_EQ(store.Ledger(1, 2).Value().size(), 2u);
+    EXPECT_EQ(store.Ledger(2, 100).Value().size(), 2u);
+    EXPECT_TRUE(store.Ledger(3, 100).Value().empty());
+}
