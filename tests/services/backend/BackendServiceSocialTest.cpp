@@ -2,7 +2,6 @@
 
 #include "BackendTestSupport.h"
 #include "services/backend/BackendService.h"
-#include "services/backend/SchemaMigrations.h"
 #include "services/backend/SqliteConnection.h"
 
 using namespace BackendTest;
@@ -188,24 +187,15 @@ TEST(BackendService, DisplayNamesWithQuotesAndSqlAreStoredAsTheyAre) {
 
 TEST(BackendService, AnOlderDatabaseGainsDisplayNamesAndKeepsItsPlayers) {
     TempDir dir;
-    const std::string path = (dir.Path / "old.db").string();
-    {
-        // The first schema alone, with one player, as an earlier release left it.
-        B::SqliteConnection db(path, true);
-        B::SchemaMigrations::Migrate(db, 1, 1);
-        db.Exec(
-            "INSERT INTO titles (title_id) VALUES ('title-a');"
-            "INSERT INTO players (title_id, custom_id, created_at, last_login_at) "
-            "VALUES ('title-a', 'guest-old-1', 1, 1)");
-    }
-    B::SqliteStoreOptions options;
-    options.Path = path;
-    auto store = B::SqliteStore::Open(options);
-    ASSERT_TRUE(store.Ok()) << store.Error().Message;
-    auto player = store.Value()->FindPlayer("title-a", "guest-old-1");
+    // The first schema alone, with one player.
+    auto store = OpenOlderDatabase(dir.Path / "old.db", 1,
+                                   "INSERT INTO titles (title_id) VALUES ('title-a');"
+                                   "INSERT INTO players (title_id, custom_id, created_at, "
+                                   "last_login_at) VALUES ('title-a', 'guest-old-1', 1, 1)");
+    auto player = store->FindPlayer("title-a", "guest-old-1");
     ASSERT_TRUE(player.Ok());
     ASSERT_TRUE(player.Value().has_value());
     EXPECT_EQ(player.Value()->DisplayName, "");
-    ASSERT_TRUE(store.Value()->SetDisplayName(player.Value()->PlayerId, "Veteran").Ok());
-    EXPECT_EQ(store.Value()->FindPlayer("title-a", "guest-old-1").Value()->DisplayName, "Veteran");
+    ASSERT_TRUE(store->SetDisplayName(player.Value()->PlayerId, "Veteran").Ok());
+    EXPECT_EQ(store->FindPlayer("title-a", "guest-old-1").Value()->DisplayName, "Veteran");
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "services/backend/BackendService.h"
+#include "services/backend/SchemaMigrations.h"
 #include "services/backend/SqliteStore.h"
 
 namespace BackendTest {
@@ -146,5 +147,22 @@ struct ServiceFixture {
         return request;
     }
 };
+
+/// A database as an earlier release left it: the schema up to `version`, then `rows` (SQL),
+/// then opened by this release, which migrates the rest.
+inline std::unique_ptr<B::SqliteStore> OpenOlderDatabase(const std::filesystem::path& path,
+                                                         int version, const char* rows) {
+    {
+        B::SqliteConnection db(path.string(), true);
+        B::SchemaMigrations::Migrate(db, 1, version);
+        db.Exec(rows);
+    }
+    B::SqliteStoreOptions options;
+    options.Path = path.string();
+    auto store = B::SqliteStore::Open(options);
+    if (!store)
+        throw std::runtime_error(store.Error().Message);
+    return std::move(store).Value();
+}
 
 }  // namespace BackendTest

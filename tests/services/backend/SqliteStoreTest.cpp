@@ -131,26 +131,18 @@ TEST(SqliteStore, ConcurrentWritesAllCommitAndShareTransactions) {
 
 TEST(SqliteStore, TheLedgerListsAPlayersEntriesNewestFirstAlsoThoseOfAnEarlierSchema) {
     TempDir dir;
-    const auto path = (dir.Path / "b.db").string();
-    {
-        // Two players' entries, interleaved, as a release with the index by player left them.
-        B::SqliteConnection db(path, true);
-        B::SchemaMigrations::Migrate(db, 1, 2);
-        db.Exec(
-            "INSERT INTO titles (title_id) VALUES ('t');"
-            "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) "
-            "VALUES (1, 't', 'guest-0001', 1, 1), (2, 't', 'guest-0002', 1, 1);"
-            "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, created_at) "
-            "VALUES (1, 'C0', 100, 100, 'initial', 1), (2, 'C0', 100, 100, 'initial', 1),"
-            "       (1, 'C1', 5, 5, 'initial', 1), (1, 'C0', -30, 70, 'subtract', 2);"
-            "INSERT INTO balances (player_id, currency, amount) "
-            "VALUES (1, 'C0', 70), (1, 'C1', 5), (2, 'C0', 100);");
-    }
-    B::SqliteStoreOptions options;
-    options.Path = path;
-    auto opened = B::SqliteStore::Open(options);
-    ASSERT_TRUE(opened.Ok()) << opened.Error().Message;
-    auto& store = *opened.Value();
+    // Two players' entries, interleaved, as a release with the index by player left them.
+    auto opened = OpenOlderDatabase(
+        dir.Path / "b.db", 2,
+        "INSERT INTO titles (title_id) VALUES ('t');"
+        "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) "
+        "VALUES (1, 't', 'guest-0001', 1, 1), (2, 't', 'guest-0002', 1, 1);"
+        "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, created_at) "
+        "VALUES (1, 'C0', 100, 100, 'initial', 1), (2, 'C0', 100, 100, 'initial', 1),"
+        "       (1, 'C1', 5, 5, 'initial', 1), (1, 'C0', -30, 70, 'subtract', 2);"
+        "INSERT INTO balances (player_id, currency, amount) "
+        "VALUES (1, 'C0', 70), (1, 'C1', 5), (2, 'C0', 100);");
+    auto& store = *opened;
     ASSERT_TRUE(store.ChangeBalances(1, {{"C1", -2}, {"C0", 7}}, {"buy", "", 3}).Ok());
     ASSERT_TRUE(store.ChangeBalances(2, {{"C0", -1}}, {"subtract", "", 3}).Ok());
     ASSERT_TRUE(store.ChangeBalances(1, {{"C0", 0}}, {"subtract", "", 4}).Ok());  // no row
