@@ -8,6 +8,10 @@ WalCheckpointer::WalCheckpointer(const std::string& path, int pages, int restart
     : _connection(std::make_unique<SqliteConnection>(path, false)),
       _pages(pages),
       _restartPages(restartPages) {
+    // A restart holds the writer back while it waits for readers, and readers that keep
+    // overlapping can starve it: it gives up soon and is tried again at a later commit, long
+    // before the writer's own wait for the lock would run out.
+    sqlite3_busy_timeout(_connection->Handle(), RestartWaitMs);
     _thread = std::thread([this] { Loop(); });
 }
 

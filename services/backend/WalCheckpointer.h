@@ -25,6 +25,8 @@ public:
     void Attach(SqliteConnection& writer);
 
 private:
+    static constexpr int RestartWaitMs = 50;
+
     static int OnCommit(void* self, sqlite3* db, const char* name, int pages);
     void Loop();
 

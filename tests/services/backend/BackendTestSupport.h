@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -108,6 +109,18 @@ inline B::TitleSeed MakeSeed(const std::string& titleId, bool allowAdd = false) 
     return seed;
 }
 
+/// The store on the file at `path`, created and migrated when needed; throws when it fails.
+inline std::unique_ptr<B::SqliteStore> OpenStore(const std::filesystem::path& path,
+                                                 std::function<void(const char*)> failPoint = {}) {
+    B::SqliteStoreOptions options;
+    options.Path = path.string();
+    options.FailPoint = std::move(failPoint);
+    auto store = B::SqliteStore::Open(options);
+    if (!store)
+        throw std::runtime_error(store.Error().Message);
+    return std::move(store).Value();
+}
+
 /// A fresh store in a temp folder with two titles, a service on a manual clock.
 struct ServiceFixture {
     TempDir Dir;
@@ -116,13 +129,7 @@ struct ServiceFixture {
     std::atomic<std::int64_t> Now{1'700'000'000'000};
 
     explicit ServiceFixture(std::function<void(const char*)> failPoint = {}) {
-        B::SqliteStoreOptions options;
-        options.Path = (Dir.Path / "backend.db").string();
-        options.FailPoint = std::move(failPoint);
-        auto opened = B::SqliteStore::Open(options);
-        if (!opened)
-            throw std::runtime_error(opened.Error().Message);
-        Store = std::move(opened).Value();
+        Store = OpenStore(Dir.Path / "backend.db", std::move(failPoint));
         if (!Store->Seed(MakeSeed("title-a"), 1))
             throw std::runtime_error("seed");
         if (!Store->Seed(MakeSeed("title-b", true), 1))
@@ -157,12 +164,7 @@ inline std::unique_ptr<B::SqliteStore> OpenOlderDatabase(const std::filesystem::
         B::SchemaMigrations::Migrate(db, 1, version);
         db.Exec(rows);
     }
-    B::SqliteStoreOptions options;
-    options.Path = path.string();
-    auto store = B::SqliteStore::Open(options);
-    if (!store)
-        throw std::runtime_error(store.Error().Message);
-    return std::move(store).Value();
+    return OpenStore(path);
 }
 
 }  // namespace BackendTest

@@ -12,15 +12,6 @@ using namespace BackendTest;
 
 namespace {
 
-std::unique_ptr<B::SqliteStore> Open(const std::filesystem::path& path) {
-    B::SqliteStoreOptions options;
-    options.Path = path.string();
-    auto store = B::SqliteStore::Open(options);
-    if (!store)
-        throw std::runtime_error(store.Error().Message);
-    return std::move(store).Value();
-}
-
 void CopySeed(const std::filesystem::path& to) {
     std::filesystem::copy(std::filesystem::path(BUMPER_SOURCE_DIR) / "assets/backend", to,
                           std::filesystem::copy_options::recursive);
@@ -31,7 +22,7 @@ void CopySeed(const std::filesystem::path& to) {
 TEST(SqliteStore, MigratesOnceAndRefusesANewerSchema) {
     TempDir dir;
     const auto path = dir.Path / "b.db";
-    { auto store = Open(path); }
+    { auto store = OpenStore(path); }
     {
         B::SqliteConnection db(path.string(), false);
         EXPECT_EQ(B::SchemaMigrations::CurrentVersion(db), B::SchemaMigrations::LatestVersion());
@@ -39,7 +30,7 @@ TEST(SqliteStore, MigratesOnceAndRefusesANewerSchema) {
         count.Step();
         EXPECT_EQ(count.Int(0), B::SchemaMigrations::LatestVersion());
     }
-    { auto again = Open(path); }  // nothing to apply, nothing breaks
+    { auto again = OpenStore(path); }  // nothing to apply, nothing breaks
     {
         B::SqliteConnection db(path.string(), false);
         db.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES (999, 0)");
@@ -56,7 +47,7 @@ TEST(SqliteStore, SeedFromAssetsIsIdempotent) {
     CopySeed(dir.Path / "seed");
     std::filesystem::path seed = dir.Path / "seed";
     { std::ofstream(seed / "dataholder.json") << R"({"_type":"DataHolder","_list":[]})"; }
-    auto store = Open(dir.Path / "b.db");
+    auto store = OpenStore(dir.Path / "b.db");
     auto first = B::BackendSeed::Apply(*store, seed.string(), 100);
     ASSERT_TRUE(first.Ok()) << first.Errors[0];
     auto items = store->CatalogItems("bumper-rally", "shop1").Value();
@@ -94,7 +85,7 @@ TEST(SqliteStore, MissingTitleDataFileFailsOnlyThatStep) {
     TempDir dir;
     CopySeed(dir.Path / "seed");
     std::filesystem::remove(dir.Path / "seed" / "dataholder.json");
-    auto store = Open(dir.Path / "b.db");
+    auto store = OpenStore(dir.Path / "b.db");
     auto report = B::BackendSeed::Apply(*store, (dir.Path / "seed").string(), 100);
     ASSERT_EQ(report.Errors.size(), 1u);
     EXPECT_NE(report.Errors[0].find("dataholder.json"), std::string::npos);
@@ -104,7 +95,7 @@ TEST(SqliteStore, MissingTitleDataFileFailsOnlyThatStep) {
 
 TEST(SqliteStore, ConcurrentWritesAllCommitAndShareTransactions) {
     TempDir dir;
-    auto store = Open(dir.Path / "b.db");
+    auto store = OpenStore(dir.Path / "b.db");
     ASSERT_TRUE(store->Seed(MakeSeed("t"), 1));
     auto login = store->Login("t", "guest-0001", true, {{"C0", "", 100000}}, {"hash", 1, 100});
     ASSERT_TRUE(login);
