@@ -113,10 +113,12 @@ struct HeldSync {
     int Begun = 0;
     int Released = 0;
     int Error = 0;  // errno for every sync from now on; 0 succeeds
+    std::filesystem::path File;  // what the last sync was of
 
     GroupCommitWriter::SyncFile Fn() {
-        return [this](int) {
+        return [this](int fd) {
             std::unique_lock lock(Mutex);
+            File = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd));
             const int mine = ++Begun;
             Changed.notify_all();
             Changed.wait(lock, [&] { return Released >= mine; });
@@ -185,6 +187,7 @@ TEST(GroupCommitWriter, AFullWriteIsAnsweredOnlyAfterASyncBegunAfterItsCommit) {
     c.join();
     EXPECT_TRUE(second.Status.Committed);
     EXPECT_EQ(writer.GetStats().LogSyncs, 2u);
+    EXPECT_EQ(sync.File, std::filesystem::canonical(dir.Path) / "w.db-wal");  // the log itself
 }
 
 TEST(GroupCommitWriter, AFailedSyncFailsTheWritesWaitingForItAndEveryWriteAfter) {
