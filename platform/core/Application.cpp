@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -28,7 +30,14 @@ void Application::OpenURL(const std::string& url) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
         Log::Warning("Application: xdg-open is not available");
+        return;
     }
+    // Nobody needs its outcome, but it must not stay behind as a zombie until we exit.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 void Application::Quit(int exitCode) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,41 @@
 
 using namespace Platform;
 namespace fs = std::filesystem;
+
+namespace {
+
+// True once no child of this process is a zombie; looks, never reaps, so the reaping must be
+// the program's own.
+bool WaitUntilNoZombieChildren() {
+    const std::string self = std::to_string(::getpid());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        bool zombie = false;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;  // not a process
+            std::ifstream in(entry.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            // "pid (name) state ppid ...": the name may hold spaces, so read after its ')'.
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 1));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            zombie = zombie || (state == "Z" && ppid == self);
+        }
+        if (!zombie)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
 
 TEST(Application, ReachabilityComesFromTheProviderOnceOneIsSet) {
     Application app;
@@ -68,6 +105,7 @@ TEST(Application, OpenUrlIsLoggedAndHandedToXdgOpenAsOneArgumentOnlyWithAWindow)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{url + "\n"}));  // whole, as one argument
     EXPECT_FALSE(fs::exists(fs::path(folder) / "ran"));
+    EXPECT_TRUE(WaitUntilNoZombieChildren()) << "xdg-open was never reaped";
     fs::remove_all(folder);
     Log::SetStderr(true);
 }
