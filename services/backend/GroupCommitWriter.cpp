@@ -33,8 +33,13 @@ GroupCommitWriter::GroupCommitWriter(std::unique_ptr<SqliteConnection> connectio
       _syncFile(syncFile ? std::move(syncFile) : SyncFile(::fdatasync)) {
     // The commit only writes the log; the sync thread makes it durable.
     _connection->Exec("PRAGMA synchronous=NORMAL");
-    if (const char* db = sqlite3_db_filename(_connection->Handle(), "main"); db && *db)
+    if (const char* db = sqlite3_db_filename(_connection->Handle(), "main"); db && *db) {
+        // Only the write-ahead log makes a commit durable by syncing one file afterwards.
+        auto mode = _connection->Prepare("PRAGMA journal_mode");
+        if (!mode.Step() || mode.Text(0) != "wal")
+            throw SqliteError(SQLITE_ERROR, std::string(db) + " cannot use a write-ahead log");
         _walPath = sqlite3_filename_wal(db);
+    }
     _syncThread = std::thread([this] { SyncLoop(); });
     _thread = std::thread([this] { Loop(); });
 }

@@ -112,7 +112,7 @@ struct HeldSync {
     std::condition_variable Changed;
     int Begun = 0;
     int Released = 0;
-    int Error = 0;  // errno for every sync from now on; 0 succeeds
+    int Error = 0;               // errno for every sync from now on; 0 succeeds
     std::filesystem::path File;  // what the last sync was of
 
     GroupCommitWriter::SyncFile Fn() {
@@ -209,4 +209,18 @@ TEST(GroupCommitWriter, AFailedSyncFailsTheWritesWaitingForItAndEveryWriteAfter)
     EXPECT_FALSE(later.Status.Committed);
     EXPECT_EQ(later.Status.Error, full.Status.Error);
     EXPECT_EQ(Count(dir.Path / "w.db"), 1);  // nothing written after the failure
+}
+
+TEST(GroupCommitWriter, RefusesADatabaseWithoutAWriteAheadLog) {
+    TempDir dir;
+    auto connection = TableT(dir.Path / "w.db");
+    connection->Exec("PRAGMA journal_mode=DELETE");
+    // Its commits would never be made durable by a sync of the log.
+    try {
+        GroupCommitWriter writer(std::move(connection));
+        FAIL() << "a database without a log was taken";
+    } catch (const B::SqliteError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot use a write-ahead log"), std::string::npos)
+            << e.what();
+    }
 }
