@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     SqliteStatement& Bind(int index, std::string_view text);
     SqliteStatement& BindBlob(int index, const void* data, std::size_t size);
     SqliteStatement& BindNull(int index);
+    /// NULL when empty.
+    SqliteStatement& Bind(int index, std::optional<std::int64_t> value) {
+        return value ? Bind(index, *value) : BindNull(index);
+    }
 
     /// True when a row is ready; false when done. Throws SqliteError on failure.
     bool Step();

@@ -172,35 +172,29 @@ Outcome<std::map<std::string, std::int64_t>> SqliteStore::Apply(
                                  " cannot grow by " + std::to_string(change.Delta));
         }
         if (change.Delta != 0) {
-            auto insert = db.Prepare(
-                "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, "
-                "reference, created_at, previous_entry_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            insert.Bind(1, playerId)
+            db.Prepare(
+                  "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, "
+                  "reference, created_at, previous_entry_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .Bind(1, playerId)
                 .Bind(2, change.Code)
                 .Bind(3, change.Delta)
                 .Bind(4, next)
                 .Bind(5, note.Reason)
                 .Bind(6, note.Reference)
-                .Bind(7, note.At);
-            if (head) {
-                insert.Bind(8, *head);
-            } else {
-                insert.BindNull(8);
-            }
-            insert.Run();
+                .Bind(7, note.At)
+                .Bind(8, head)
+                .Run();
             head = db.LastInsertId();
         }
-        auto upsert = db.Prepare(
-            "INSERT INTO balances (player_id, currency, amount, last_entry_id) "
-            "VALUES (?, ?, ?, ?) ON CONFLICT (player_id, currency) "
-            "DO UPDATE SET amount = excluded.amount, last_entry_id = excluded.last_entry_id");
-        upsert.Bind(1, playerId).Bind(2, change.Code).Bind(3, next);
-        if (head) {
-            upsert.Bind(4, *head);
-        } else {
-            upsert.BindNull(4);
-        }
-        upsert.Run();
+        db.Prepare(
+              "INSERT INTO balances (player_id, currency, amount, last_entry_id) "
+              "VALUES (?, ?, ?, ?) ON CONFLICT (player_id, currency) "
+              "DO UPDATE SET amount = excluded.amount, last_entry_id = excluded.last_entry_id")
+            .Bind(1, playerId)
+            .Bind(2, change.Code)
+            .Bind(3, next)
+            .Bind(4, head)
+            .Run();
         after[change.Code] = next;
     }
     return after;
@@ -701,13 +695,10 @@ Outcome<Done> SqliteStore::Seed(const TitleSeed& seed, std::int64_t at) {
                 "min_interval_ms = excluded.min_interval_ms");
             upsert.Bind(1, t.TitleId)
                 .Bind(2, s.Name)
-                .Bind(3, std::string_view(AggregationName(s.Mode)));
-            if (s.MaxChange) {
-                upsert.Bind(4, *s.MaxChange);
-            } else {
-                upsert.BindNull(4);
-            }
-            upsert.Bind(5, s.MinIntervalMs).Run();
+                .Bind(3, std::string_view(AggregationName(s.Mode)))
+                .Bind(4, s.MaxChange)
+                .Bind(5, s.MinIntervalMs)
+                .Run();
         }
         for (const auto& [key, value] : seed.TitleData) {
             db.Prepare(
