@@ -3,7 +3,9 @@
 #include <box2d/box2d.h>
 
 #include "platform/core/Assert.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace Platform {
@@ -83,6 +85,10 @@ PhysicsWorld::~PhysicsWorld() {
         b->_world = nullptr;
         b->_colliders.clear();
     }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    return PhysicsSystem::Of(scene.GetEngine()).WorldOf(scene);
 }
 
 void PhysicsWorld::SetGravity(Vec2 gravity) {

@@ -30,6 +30,13 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    /// The world of `scene`, made on first use with the engine's defaults (a physics system is
+    /// added when there is none). A scene's builder sets its world up through it, e.g.
+    /// `PhysicsWorld::Of(scene).SetGravity(PhysicsWorld::NoGravity)` for a top-down scene; the
+    /// setting lives as long as the scene and applies to bodies made before and after it.
+    static PhysicsWorld& Of(Scene& scene);
+    static constexpr Vec2 NoGravity{0.f, 0.f};
+
     Scene& GetScene() const { return *_scene; }
     /// World units per second squared.
     Vec2 Gravity() const { return _def.Gravity; }
