@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/RaycastHit2D.h"
 
 class b2World;
 
@@ -44,6 +45,12 @@ public:
     float LengthScale() const { return _def.LengthScale; }
     /// Box2D bodies in the world (rigid bodies and static colliders).
     int BodyCount() const;
+
+    /// The first collider that the segment from `from` to `to` (world units) enters, or an
+    /// empty hit. Shapes that contain `from` are not hit, nor colliders of objects being
+    /// destroyed. Sees colliders as they stand now, except static colliders and bodies that
+    /// code moved since the last physics step: those are where that step left them.
+    RaycastHit2D Raycast(Vec2 from, Vec2 to, const RaycastFilter2D& filter = {}) const;
 
 private:
     friend class Collider2D;
