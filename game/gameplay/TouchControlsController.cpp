@@ -28,6 +28,11 @@ void TouchControlsController::ShowTouch(bool shown) {
         JoysticksPanel->SetActive(shown && _joysticks);
 }
 
+void TouchControlsController::UseJoysticks(bool joysticks) {
+    _joysticks = joysticks;
+    ShowTouch(_touch);
+}
+
 bool TouchControlsController::KeysOrPadUsed() {
     const Platform::Input* input = Platform::InputSystem::Of(GetEngine());
     if (!input)

@@ -35,6 +35,8 @@ public:
     bool UsesJoysticks() const { return _joysticks; }
     /// Shows or hides the chosen touch controls.
     void ShowTouch(bool shown);
+    /// Chooses the joysticks (true) or the buttons, as the setting does.
+    void UseJoysticks(bool joysticks);
 
 private:
     bool KeysOrPadUsed();
