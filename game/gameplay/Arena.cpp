@@ -128,8 +128,8 @@ void TyreStack(GameObject& parent, Vec2 at) {
 }
 
 void Block(GameObject& parent, Vec2 at, Vec2 size, float turn) {
-    GameObject& block = Piece(parent, "Block", at, size, Platform::Sprites::RoundedRect, Concrete,
-                              ObstacleOrder, turn);
+    GameObject& block =
+        Piece(parent, "Block", at, size, Platform::Sprites::Square, Concrete, ObstacleOrder, turn);
     Piece(block, "Stripe", {}, {size.x - 0.6f, 0.35f}, Platform::Sprites::Square, Yellow,
           ObstacleOrder + 1);
     SolidBox(block, size, 0.3f);

@@ -31,7 +31,7 @@ protected:
 class CarNamePlate final : public Platform::Component {
 public:
     /// World units above the car's centre.
-    float Height = 2.f;
+    float Height = 2.2f;
 
     /// The colour of a team as the player property "T" names it ("RT" red, "BT" blue; anything
     /// else, no team yet, white).

@@ -3,15 +3,20 @@
 #include "game/gameplay/Arena.h"
 #include "game/gameplay/ArrowsGamepadInput.h"
 #include "game/gameplay/CarNamePlate.h"
+#include "game/gameplay/CreatePlayerController.h"
 #include "game/gameplay/InputButtonController.h"
 #include "game/gameplay/InputButtonController2.h"
 #include "game/gameplay/InputModel.h"
+#include "game/gameplay/SpawnManager.h"
+#include "game/gameplay/SpawnPoint.h"
 #include "game/gameplay/StandaloneInput.h"
 #include "game/gameplay/TouchControlsController.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
+#include "game/player/PlayerGamestate.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/input/Joystick.h"
@@ -26,6 +31,7 @@ namespace Game::Scripts {
 namespace {
 
 using namespace Platform::UiBuilder;
+using CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate;
 using Platform::GameObject;
 using Platform::Vec2;
 
@@ -75,6 +81,24 @@ Platform::Joystick& Stick(GameObject& panel, const char* name, Vec2 position, Ve
     return joystick;
 }
 
+void BuildSpawning(Platform::Scene& scene) {
+    GameObject& points = scene.CreateObject("SpawnPoints");
+    GameObject& managerObject = scene.CreateObject("SpawnManager");
+    auto& manager = managerObject.AddComponent<SpawnManager>();
+    for (Vec2 place : Arena::SpawnPlaces()) {
+        GameObject& point = points.CreateChild("SpawnPoint");
+        point.GetTransform().SetLocalPosition({place.x, place.y, 0.f});
+        manager.Points.emplace_back(point.AddComponent<SpawnPoint>());
+    }
+    // Opened straight from --scene there is no player yet, and so no car: the arena alone.
+    if (!scene.Container()->HasBinding<PlayerGamestate>()) {
+        Platform::Log::Info("GameScene: no player state, the arena is shown without a car");
+        return;
+    }
+    // Made after the manager, so that it starts after the master client's first pickups.
+    scene.CreateObject("CreatePlayer").AddComponent<CreatePlayerController>();
+}
+
 void BuildInput(Platform::Scene& scene) {
     GameObject& canvas = CreateCanvas(scene, "Controls", 10);
     GameObject& buttons = Stretch(canvas, "TouchButtons");
@@ -110,6 +134,7 @@ void GameScene::Fill(Platform::Scene& scene) {
 
     BuildCamera(scene);
     Arena::Build(scene);
+    BuildSpawning(scene);
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
 }

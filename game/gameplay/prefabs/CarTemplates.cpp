@@ -1,6 +1,7 @@
 #include "game/gameplay/prefabs/CarTemplates.h"
 
 #include "game/gameplay/CarBehavior.h"
+#include "game/gameplay/CarDestroy.h"
 #include "game/gameplay/CarNamePlate.h"
 #include "game/gameplay/EffectFade.h"
 #include "game/gameplay/NetworkDestroyDelay.h"
@@ -83,6 +84,8 @@ void CarTemplates::BuildCar(Platform::GameObject& root, const Look& look) {
     root.AddComponent<Platform::Rooms::NetworkView>();
     root.AddComponent<Platform::Rooms::NetworkTransform>();
     root.AddComponent<CarBehavior>();
+    auto& damage = root.AddComponent<CarDestroy>();
+    damage.exp = &BuildExplosion;
     root.AddComponent<PlayerGameInit>();
     root.AddComponent<CarNamePlate>();
 
@@ -105,6 +108,8 @@ void CarTemplates::BuildCar(Platform::GameObject& root, const Look& look) {
     Platform::GameObject& deadskin = root.CreateChild("deadskin");
     AddSprite(deadskin, "CarWreck", CarSize, BodyOrder);
     deadskin.SetActive(false);
+    damage.skin = skin;
+    damage.deadskin = deadskin;
 }
 
 void CarTemplates::BuildCollision(Platform::GameObject& root) {

@@ -43,7 +43,7 @@ public:
     static void BuildExplosion(Platform::GameObject& root);
 
     // Car size and physics, the same for every skin (the skins differ by attribute levels).
-    static constexpr Platform::Vec2 CarSize{1.2f, 2.4f};  ///< world units, the picture's 1:2
+    static constexpr Platform::Vec2 CarSize{1.4f, 2.8f};  ///< world units, the picture's 1:2
     static constexpr float Mass = 1.f;                    ///< kg
     static constexpr float LinearDrag = 2.5f;             ///< per second
     static constexpr float AngularDrag = 3.5f;            ///< per second
