@@ -10,6 +10,7 @@
 #include "game/menu/DisplayGoldCurrencyController.h"
 #include "game/menu/PlayButtonController.h"
 #include "game/menu/PlayerTopBarController.h"
+#include "game/menu/QuitGameController.h"
 #include "game/menu/ShowSettingsButtonController.h"
 #include "game/menu/ShowShopButtonController.h"
 #include "game/menu/ShowSocialButtonController.h"
@@ -302,6 +303,7 @@ void MainMenuScene::Fill(Platform::Scene& scene) {
     Garage(canvas, live);
     SkillTrees(canvas);
     Buttons(canvas, live);
+    canvas.CreateChild<Platform::RectTransform>("Quit").AddComponent<QuitGameController>();
 }
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -119,6 +119,7 @@ Platform::Button& PopupWidgets::CloseCross(GameObject& frame) {
         Element(frame, "Close", {1.f, 1.f}, {1.f, 1.f}, {-18.f, -18.f}, {52.f, 52.f});
     AddImage(object, Platform::Sprites::Circle.Name, NoColour, true);
     auto& button = object.AddComponent<Platform::Button>();
+    button.IsCancel = true;
     object.AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
     for (const float turn : {45.f, -45.f}) {
         GameObject& bar =
