@@ -4,6 +4,7 @@
 
 #include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/LocalizationTextController.h"
+#include "game/ui/ShowPopupOnlyTextController.h"
 #include "game/ui/SpinAnimation.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
@@ -99,6 +100,22 @@ Platform::Text& PopupWidgets::Title(GameObject& frame, float sideMargin, float t
 Platform::Text& PopupWidgets::Body(GameObject& frame, float bottom) {
     GameObject& body = Stretch(frame, "Body", 48.f, 48.f, 96.f, bottom);
     return AddText(body, 26.f, Platform::TextAnchor::MiddleCenter, BodyColour);
+}
+
+Platform::Button& PopupWidgets::HelpButton(GameObject& panel, const std::string& titleIds,
+                                           const std::string& textIds) {
+    GameObject& object =
+        Element(panel, "Help", {1.f, 1.f}, {1.f, 1.f}, {-12.f, -10.f}, {36.f, 36.f});
+    AddImage(object, Platform::Sprites::Circle.Name, AccentColour, true);
+    auto& button = object.AddComponent<Platform::Button>();
+    Platform::Text& mark =
+        AddText(Stretch(object, "Mark"), 24.f, Platform::TextAnchor::MiddleCenter, TitleColour);
+    mark.Bold = true;
+    mark.Value = "?";
+    auto& help = object.AddComponent<HelperControllers::ShowPopupOnlyTextController>();
+    help.TitleIds = titleIds;
+    help.TextIds = textIds;
+    return button;
 }
 
 Platform::Button& PopupWidgets::TextButton(GameObject& frame, const std::string& name,
