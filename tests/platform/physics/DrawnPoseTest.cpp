@@ -10,6 +10,10 @@
 #include "platform/render/IRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace Platform;
 
@@ -39,7 +43,11 @@ protected:
     DrawnPoseTest() {
         auto renderer = std::make_unique<RecordingRenderer>();
         Recorded = renderer.get();
-        Engine.AddSystem(std::make_shared<RenderSystem>(std::move(renderer)));
+        auto render = std::make_shared<RenderSystem>(std::move(renderer));
+        auto ui = std::make_shared<UiSystem>();
+        render->AddLayer(ui);
+        Engine.AddSystem(ui);
+        Engine.AddSystem(render);
         GameObject& eye = Object("Main Camera", {0.f, 0.f});
         eye.SetTag("MainCamera");
         eye.GetTransform().SetPosition({0.f, 0.f, -2.f});  // 100 screen units per world unit
@@ -141,6 +149,26 @@ TEST_F(DrawnPoseTest, ChildrenTurnWithTheDrawnBodyAndTeleportsAreNotSmeared) {
     body.SetBodyType(RigidbodyType2D::Dynamic);
     body.SetEnabled(false);
     EXPECT_EQ(car.DrawnPosition(), car.Position());
+}
+
+TEST_F(DrawnPoseTest, CanvasIconsWithBodiesAreDrawnBetweenStepsToo) {
+    // A coin icon flying across a window's canvas (in canvas units) at 300 a second.
+    GameObject& canvas = Engine.Scenes().PersistentScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& icon = canvas.CreateChild<RectTransform>("Coin");
+    static_cast<RectTransform&>(icon.GetTransform())
+        .Place({0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {100.f, 360.f}, {40.f, 40.f});
+    icon.AddComponent<Image>();
+    icon.AddComponent<BoxCollider2D>(BoxCollider2DDef{.Size = {40.f, 40.f}});
+    Body(icon, {300.f, 0.f}, {.GravityScale = 0.f});
+    for (int i = 0; i < 10; ++i)
+        Engine.Step(1.f / 60.f);
+    float last = DrawnX();
+    for (int i = 0; i < 30; ++i) {
+        Engine.Step(1.f / 60.f);
+        EXPECT_NEAR(DrawnX() - last, 5.f, 0.01f) << "frame " << i;
+        last = DrawnX();
+    }
 }
 
 }  // namespace
