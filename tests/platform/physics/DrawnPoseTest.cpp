@@ -1,6 +1,7 @@
 // What is drawn of simulated bodies: between their last two physics steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -169,6 +170,42 @@ TEST_F(DrawnPoseTest, CanvasIconsWithBodiesAreDrawnBetweenStepsToo) {
         EXPECT_NEAR(DrawnX() - last, 5.f, 0.01f) << "frame " << i;
         last = DrawnX();
     }
+}
+
+// What a network state would carry: the pose and the physics time it belongs to.
+struct PoseStamps final : Component {
+    std::vector<std::pair<double, float>> InFixedUpdate, OnContact;
+    void FixedUpdate() override { Record(InFixedUpdate); }
+    void OnCollisionEnter2D(const Collision2D&) override { Record(OnContact); }
+    void Record(std::vector<std::pair<double, float>>& into) {
+        into.emplace_back(GetEngine().GetTime().FixedTime, GetTransform().Position().x);
+    }
+};
+
+TEST_F(DrawnPoseTest, FixedTimeIsTheTimeOfThePoseInStepsAndContacts) {
+    GameObject& car = Object("car", {0.f, 0.f});
+    car.AddComponent<CircleCollider2D>();
+    Body(car, {3.f, 0.f});
+    auto& stamps = car.AddComponent<PoseStamps>();
+    Object("post", {2.f, 0.f}).AddComponent<CircleCollider2D>();
+    const double start = Engine.GetTime().FixedTime;
+    for (int i = 0; i < 50; ++i)
+        Engine.Step(1.f / 144.f);
+    ASSERT_FALSE(stamps.InFixedUpdate.empty());
+    ASSERT_EQ(stamps.OnContact.size(), 1u);
+    // Until the hit at x = 1 the car moves at 3 units a second from time `start`.
+    for (const auto& [time, x] : stamps.InFixedUpdate)
+        if (x < 0.9f) {
+            EXPECT_NEAR(x, 3.0 * (time - start), 1e-3) << time;
+        }
+    // The contact comes after the step that FixedUpdate ran before: one step later.
+    const auto& contact = stamps.OnContact[0];
+    const auto before =
+        std::find_if(stamps.InFixedUpdate.rbegin(), stamps.InFixedUpdate.rend(),
+                     [&](const auto& stamp) { return stamp.first < contact.first; });
+    ASSERT_NE(before, stamps.InFixedUpdate.rend());
+    EXPECT_NEAR(contact.first - before->first, 0.02, 1e-6);
+    EXPECT_NEAR(contact.second, 1.f, 0.03f);  // the car touches the post at x = 1
 }
 
 }  // namespace
