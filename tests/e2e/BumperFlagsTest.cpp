@@ -72,12 +72,12 @@ TEST(BumperFlags, InputScriptPressesPlayInTheMenuOfAWindowOfTheGivenSize) {
     std::ofstream(script) << "# Play sits at the bottom centre of the menu\n"
                              "wait scene MainScene\n"
                              "10 pointer tap 640 74\n";
-    const fs::path shot = TempFile("game.png");
-    // Only a press of Play leads from the menu into a match (the embedded room server's).
-    ASSERT_EQ(
-        RunBumper("--headless --profile script --window 960x540 --input-script " + script.string() +
-                  " --exit-on-scene Game --timeout 120 " + "--screenshot " + shot.string()),
-        0);
+    const fs::path shot = TempFile("match.png");
+    // Only a press of Play leads from the menu through the connection scene to the match.
+    ASSERT_EQ(RunBumper("--headless --profile script --window 960x540 --input-script " +
+                        script.string() + " --exit-on-scene Game --timeout 120 " +
+                        "--screenshot " + shot.string()),
+              0);
     const auto facts = TestSupport::ReadScreenshot(shot);
     ASSERT_TRUE(facts) << IMG_GetError();
     EXPECT_EQ(facts->Width, 960);
