@@ -258,27 +258,30 @@ void SkillTrees(GameObject& canvas) {
 void Buttons(GameObject& canvas, bool live) {
     AddImage(Element(canvas, "BottomBar", {0.f, -578.f}, {1280.f, 142.f}),
              Platform::Sprites::Square, BarColour, false);
+    // Play stays in the middle of the screen; the shop fills the bar's left half, Friends and
+    // Settings share the right half, so that no gap is left.
+    constexpr float Margin = 20.f, Gap = 16.f, PlayWidth = 300.f;
+    constexpr float Half = (1280.f - PlayWidth) / 2.f - Margin - Gap;
+    constexpr float Small = (Half - Gap) / 2.f;
+    constexpr float Right = 640.f + PlayWidth / 2.f + Gap;
     // The shop sells from the downloaded catalogue, which only a login brings.
-    // Even steps across the whole bar, Play the biggest, so that no gap is left.
-    constexpr float Side = 288.f, Gap = 16.f, PlayWidth = 300.f;
-    constexpr float Left = (1280.f - 3.f * Side - PlayWidth - 3.f * Gap) / 2.f;
     Platform::Button& shop =
-        MenuButton(canvas, "IDS_SHOP", {Left, -604.f}, {Side, 84.f}, ButtonColour, 26.f);
+        MenuButton(canvas, "IDS_SHOP", {Margin, -604.f}, {Half, 84.f}, ButtonColour, 26.f);
     if (live)
         shop.GetGameObject().AddComponent<Modules::MainMenu::ShowShopButtonController>();
     else
         shop.Interactable = false;
-    MenuButton(canvas, "IDS_SOCIAL", {Left + Side + Gap, -604.f}, {Side, 84.f}, ButtonColour, 26.f)
-        .GetGameObject()
-        .AddComponent<Modules::MainMenu::ShowSocialButtonController>();
-    Platform::Button& play = MenuButton(canvas, "IDS_PLAY", {Left + 2.f * (Side + Gap), -592.f},
+    Platform::Button& play = MenuButton(canvas, "IDS_PLAY", {640.f - PlayWidth / 2.f, -592.f},
                                         {PlayWidth, 108.f}, PlayColour, 46.f);
     if (live)
         play.GetGameObject().AddComponent<Modules::MainMenu::PlayButtonController>();
     else
         play.Interactable = false;
-    MenuButton(canvas, "IDS_SETTINGS", {Left + 2.f * (Side + Gap) + PlayWidth + Gap, -604.f},
-               {Side, 84.f}, ButtonColour, 26.f)
+    MenuButton(canvas, "IDS_SOCIAL", {Right, -604.f}, {Small, 84.f}, ButtonColour, 26.f)
+        .GetGameObject()
+        .AddComponent<Modules::MainMenu::ShowSocialButtonController>();
+    MenuButton(canvas, "IDS_SETTINGS", {Right + Small + Gap, -604.f}, {Small, 84.f}, ButtonColour,
+               26.f)
         .GetGameObject()
         .AddComponent<Modules::MainMenu::ShowSettingsButtonController>();
 }
