@@ -166,6 +166,14 @@ void SdlInputSource::Poll(Input& input, Engine& engine) {
                         engine.SetApplicationPause(false);
                         engine.SetApplicationFocus(true);
                         break;
+                    // Another window took the keyboard: not a pause, so a match side by side
+                    // with it goes on; a pending save is pushed out all the same.
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.SetApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine.SetApplicationFocus(true);
+                        break;
                     default:
                         break;
                 }

@@ -55,3 +55,29 @@ TEST_F(SdlGamepads, PadPluggedInMidGameReportsButtonsAndSticksUntilUnplugged) {
     Frame();
     EXPECT_EQ(State.Gamepads().size(), before);
 }
+
+TEST_F(SdlGamepads, TheWindowLosingTheKeyboardIsAFocusLossButOnlyMinimisingPauses) {
+    auto window = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Frame();
+    };
+    struct Case {
+        Uint8 Event;
+        bool Focused;
+        bool Paused;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, false, false}, {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
+        {SDL_WINDOWEVENT_MINIMIZED, false, true},   {SDL_WINDOWEVENT_RESTORED, true, false},
+        {SDL_WINDOWEVENT_FOCUS_LOST, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Event));
+        window(c.Event);
+        EXPECT_EQ(Engine.App().IsFocused(), c.Focused);
+        EXPECT_EQ(Engine.App().IsPaused(), c.Paused);
+    }
+}
