@@ -56,28 +56,37 @@ TEST_F(SdlGamepads, PadPluggedInMidGameReportsButtonsAndSticksUntilUnplugged) {
     EXPECT_EQ(State.Gamepads().size(), before);
 }
 
-TEST_F(SdlGamepads, TheWindowLosingTheKeyboardIsAFocusLossButOnlyMinimisingPauses) {
-    auto window = [&](Uint8 event) {
+namespace {
+
+class SdlWindowEvents : public SdlGamepads {};
+
+}  // namespace
+
+TEST_F(SdlWindowEvents, FocusAndMinimiseReachComponentsAsFocusAndPause) {
+    ActiveScene().CreateObject("menu").AddComponent<TestSupport::Recorder>(journal, "menu");
+    Frame();
+    journal.clear();
+    auto window = [this](Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = event;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         Frame();
     };
-    struct Case {
-        Uint8 Event;
-        bool Focused;
-        bool Paused;
-    };
-    const Case cases[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, false, false}, {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
-        {SDL_WINDOWEVENT_MINIMIZED, false, true},   {SDL_WINDOWEVENT_RESTORED, true, false},
-        {SDL_WINDOWEVENT_FOCUS_LOST, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.Event));
-        window(c.Event);
-        EXPECT_EQ(Engine.App().IsFocused(), c.Focused);
-        EXPECT_EQ(Engine.App().IsPaused(), c.Paused);
-    }
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // alt-tab: focus only, the game runs on
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.Unfocus"}));
+    EXPECT_FALSE(Engine.App().IsFocused());
+    EXPECT_FALSE(Engine.App().IsPaused());
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // minimising takes the focus first
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);  // already told
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.Unfocus", "menu.Focus", "menu.Unfocus",
+                                                 "menu.Pause", "menu.Resume", "menu.Focus"}));
+    journal.clear();
+    window(SDL_WINDOWEVENT_HIDDEN);
+    window(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.Unfocus", "menu.Pause", "menu.Resume",
+                                                 "menu.Focus"}));
 }
