@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/app/signals/GameplaySignals.h"
 #include "game/gameplay/AddXpTrigger.h"
+#include "game/gameplay/BackToMenu.h"
 #include "game/gameplay/CarBehavior.h"
 #include "game/gameplay/CircleEndRaceController.h"
 #include "game/gameplay/InputModel.h"
@@ -13,6 +15,8 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/di/DiContainer.h"
+#include "platform/signals/SignalBus.h"
 
 namespace Game::Scripts::Bots {
 
@@ -38,6 +42,28 @@ Platform::Vec2 Ahead(float heading) {
 float Distance(Platform::Vec2 a, Platform::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
+
+void BotDriver::Inject(Platform::DiContainer& container) {
+    _signalBus = container.Resolve<Platform::SignalBus>();
+}
+
+void BotDriver::Start() {
+    InputModel::Reset();
+    _onWin = _signalBus->Subscribe<GameplaySignals::WinRace>([this] {
+        ++_wins;
+        if (LeaveAfterWins <= 0 || _wins < LeaveAfterWins)
+            return;
+        Platform::Log::Info("BotDriver: " + std::to_string(_wins) +
+                            " wins; leaving for the next match");
+        if (auto* back = GetEngine().FindObjectOfType<BackToMenu>())
+            back->OnClick();
+    });
+}
+
+void BotDriver::OnDestroy() {
+    _onWin.Reset();
+    InputModel::Reset();  // the menu gets no held pedals
+}
 
 bool BotDriver::FindCar() {
     if (!_car)

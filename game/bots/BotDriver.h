@@ -1,8 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
+
+namespace Platform {
+class SignalBus;
+}
 
 class CarBehavior;
 
@@ -14,9 +21,11 @@ namespace Game::Scripts::Bots {
 
 /// Drives the local car as a player would, through InputModel: towards the end point, by way of
 /// an experience pickup that lies near that way, around walls and obstacles that three feelers
-/// (ray casts ahead, left and right) find, and backing out when the car is stuck.
+/// (ray casts ahead, left and right) find, and backing out when the car is stuck. After
+/// LeaveAfterWins wins it leaves the match by the back button, to play the next one.
 class BotDriver final : public Platform::Component {
 public:
+    int LeaveAfterWins = 3;  // 0: stays
     static constexpr float AimTolerance = 7.f;   // degrees off the target still driven straight
     static constexpr float FeelerAhead = 9.f;    // world units, plus the speed's share
     static constexpr float FeelerSide = 6.f;     // world units, at +-35 degrees
@@ -24,7 +33,10 @@ public:
     static constexpr float StuckSeconds = 1.2f;  // slow this long with the pedal down: stuck
     static constexpr float BackOutSeconds = 1.1f;
 
+    void Inject(Platform::DiContainer& container) override;  // the signal bus
+    void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     /// Times the car was found stuck and backed out, for the logs of a run.
     int StuckCount() const { return _stuckCount; }
@@ -44,6 +56,9 @@ private:
     float _backingFor = 0.f;
     float _backSteer = 0.f;
     int _stuckCount = 0;
+    int _wins = 0;
+    std::shared_ptr<Platform::SignalBus> _signalBus;
+    Platform::Subscription _onWin;
 };
 
 }  // namespace Game::Scripts::Bots
