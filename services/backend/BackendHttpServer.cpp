@@ -1,5 +1,6 @@
 #include "services/backend/BackendHttpServer.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -63,7 +64,8 @@ struct Core {
         : Service(service),
           Options(std::move(options)),
           Metrics(metrics),
-          Pool(Options.WorkerThreads, Options.MaxQueuedRequests) {}
+          Workers(Options.WorkerThreads == 0 ? 1 : Options.WorkerThreads),
+          Pool(Workers, Options.MaxQueuedRequests) {}
 
     struct Listener {
         explicit Listener(net::io_context& io, bool forOperator)
@@ -86,6 +88,7 @@ struct Core {
     net::io_context Io;
     std::vector<std::unique_ptr<Listener>> Listeners;
     std::unordered_map<std::string, CallHandler> Calls;  // by path
+    std::size_t Workers;
     RequestWorkerPool Pool;
     std::atomic<bool> Stopping{false};
 
@@ -118,6 +121,8 @@ public:
         });
     }
 
+    net::any_io_executor Executor() { return _stream.get_executor(); }
+
     // Closes the connection unless a request is under way; that one is answered, then closed.
     void StopIfIdle() {
         net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
@@ -135,8 +140,10 @@ private:
         _state = State::Idle;
         if (_core.Stopping)
             return Close();
-        if (_buffer.size() > 0)
-            return ReadHeader();  // the next request came with the last one
+        if (_buffer.size() > 0) {
+            BeginRequest();  // the next request came with the last one
+            return Feed();
+        }
         if (_buffer.capacity() > kKeptBuffer)
             _buffer.shrink_to_fit();
         // A fresh connection has the header time to start; a kept one may idle longer.
@@ -147,25 +154,61 @@ private:
                                     if (ec)
                                         return self->Close();
                                     self->_buffer.commit(n);
-                                    self->ReadHeader();
+                                    self->BeginRequest();
+                                    self->Feed();
                                 });
     }
 
-    void ReadHeader() {
+    // The first byte of a request is in: its deadlines start.
+    void BeginRequest() {
         _state = State::Header;
-        _requestDeadline = Clock::now() + Seconds(_core.Options.RequestTimeoutSeconds);
+        _continued = false;
+        const auto now = Clock::now();
+        _headerDeadline = now + Seconds(_core.Options.HeaderTimeoutSeconds);
+        _requestDeadline = now + Seconds(_core.Options.RequestTimeoutSeconds);
         _parser.emplace();
         _parser->header_limit(static_cast<std::uint32_t>(_core.Options.MaxHeaderBytes));
         _parser->body_limit(_core.Options.MaxBodyBytes);
-        _stream.expires_after(Seconds(_core.Options.HeaderTimeoutSeconds));
-        http::async_read_header(_stream, _buffer, *_parser,
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    }
+
+    // Parses what is buffered; reads more only when the request is not whole yet, so that a
+    // request that came in one read costs no further wait.
+    void Feed() {
+        while (_buffer.size() > 0 && !_parser->is_done()) {
+            beast::error_code ec;
+            const std::size_t used = _parser->put(_buffer.data(), ec);
+            _buffer.consume(used);
+            if (ec == http::error::need_more)
+                break;
+            if (ec)
+                return ReadFailed(ec);
+            if (used == 0)
+                break;
+        }
+        if (_state == State::Header && _parser->is_header_done()) {
+            _state = State::Body;
+            const auto expect = _parser->get()[http::field::expect];
+            if (!_parser->is_done() && !_continued && beast::iequals(expect, "100-continue")) {
+                _continued = true;
+                return Continue();
+            }
+        }
+        if (_parser->is_done())
+            return Dispatch();
+        ReadMore();
+    }
+
+    void ReadMore() {
+        // The body shares one deadline with the headers: a slow sender cannot stretch it.
+        _stream.expires_at(_state == State::Header ? std::min(_headerDeadline, _requestDeadline)
+                                                   : _requestDeadline);
+        const std::size_t room = _buffer.max_size() - _buffer.size();
+        _stream.async_read_some(_buffer.prepare(std::min<std::size_t>(room, 64 * 1024)),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (ec)
                                         return self->ReadFailed(ec);
-                                    const auto expect = self->_parser->get()[http::field::expect];
-                                    if (beast::iequals(expect, "100-continue"))
-                                        return self->Continue();
-                                    self->ReadBody();
+                                    self->_buffer.commit(n);
+                                    self->Feed();
                                 });
     }
 
@@ -175,19 +218,7 @@ private:
                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
                              if (ec)
                                  return self->Close();
-                             self->ReadBody();
-                         });
-    }
-
-    void ReadBody() {
-        _state = State::Body;
-        // The body shares one deadline with the headers: a slow sender cannot stretch it.
-        _stream.expires_at(_requestDeadline);
-        http::async_read(_stream, _buffer, *_parser,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                             if (ec)
-                                 return self->ReadFailed(ec);
-                             self->Dispatch();
+                             self->Feed();
                          });
     }
 
@@ -212,13 +243,12 @@ private:
 
     void Dispatch() {
         _state = State::Handling;
-        auto& request = _parser->get();
-        _keepAlive = request.keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
-        const std::string_view target(request.target().data(), request.target().size());
-        auto task = [self = shared_from_this(), method = request.method(),
-                     target = std::string(target.substr(0, target.find('?'))),
-                     body = std::move(request.body()), guard = net::make_work_guard(_core.Io)] {
-            Reply reply = self->_core.Handle(self->_operator, method, target, body);
+        _keepAlive = _parser->get().keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
+        auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
+            auto& request = self->_parser->get();
+            const std::string_view target(request.target().data(), request.target().size());
+            Reply reply = self->_core.Handle(self->_operator, request.method(),
+                                             target.substr(0, target.find('?')), request.body());
             net::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
                 self->Write(std::move(reply));
             });
@@ -297,7 +327,9 @@ private:
     bool _keepAlive = false;
     std::size_t _served = 0;
     State _state = State::Idle;
+    Clock::time_point _headerDeadline;
     Clock::time_point _requestDeadline;
+    bool _continued = false;
 };
 
 Reply Core::Handle(bool forOperator, http::verb method, std::string_view target,

@@ -36,7 +36,7 @@ struct BackendHttpServerOptions {
 
 /// The HTTP face of BackendService: POST a call's JSON body to its path, get its JSON answer.
 /// GET /healthz and /metrics are served only on the operator address (BindOperator). It only
-/// maps bodies to calls; reading and writing sockets is event-driven, calls run on a bounded pool.
+/// maps bodies to calls; sockets are served event-driven, calls run on a bounded pool.
 class BackendHttpServer {
 public:
     /// `service` must outlive the server.
