@@ -48,7 +48,7 @@ protected:
         Server->Start();
     }
     ~HttpFixture() override {
-        _client.reset();  // an idle kept connection holds the server's stop until it closes
+        _client.reset();
         Server->Stop();
     }
 
