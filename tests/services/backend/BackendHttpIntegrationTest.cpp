@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "BackendTestSupport.h"
@@ -442,4 +443,75 @@ TEST_F(FrontEndFixture, ConnectionsPastThePerAddressCapAreToldToComeBack) {
     EXPECT_NE(answer.find("ServerBusy"), std::string::npos);
     // Other addresses are not held back by it.
     EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-other", true}).Status, 200);
+}
+
+namespace {
+
+// One worker and room for one request in line; the store's writer can be held inside a money
+// write, so that the worker waits in a call.
+class SaturatedFixture : public HttpFixture {
+protected:
+    SaturatedFixture()
+        : HttpFixture(
+              [this](const char* point) {
+                  if (std::string_view(point) != "balance_change" || !Hold)
+                      return;
+                  Held = true;
+                  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                  while (Hold && std::chrono::steady_clock::now() < limit)
+                      std::this_thread::yield();
+              },
+              [](B::BackendHttpServerOptions& options) {
+                  options.WorkerThreads = 1;
+                  options.MaxQueuedRequests = 1;
+              }) {}
+    std::atomic<bool> Hold{false};
+    std::atomic<bool> Held{false};
+};
+
+}  // namespace
+
+TEST_F(SaturatedFixture, ASaturatedServerAnswersBusyAtOnceAndServesOnceFree) {
+    const auto login = Login("guest-0001");
+    P::SubtractCurrencyRequest subtract;
+    subtract.TitleId = "title-a";
+    subtract.SessionTicket = login.SessionTicket;
+    subtract.VirtualCurrency = "C0";
+    subtract.Amount = 1;
+    Hold = true;
+    Answer held;
+    std::thread holder([&] {
+        auto client = Client();
+        held = Post(*client, "/v1/SubtractUserVirtualCurrency", P::ToJson(subtract).dump());
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Held && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(Held);
+
+    // The worker is in a call: of two more requests one waits in line, the other is refused.
+    Answer answers[2];
+    std::vector<std::thread> more;
+    for (int i = 0; i < 2; ++i)
+        more.emplace_back([&, i] {
+            auto client = Client();
+            answers[i] = Post(
+                *client, "/v1/LoginWithCustomId",
+                P::ToJson(P::LoginRequest{"title-a", "guest-" + std::to_string(i), true}).dump());
+            if (answers[i].Status == 503)
+                Hold = false;  // the refusal came while the worker was held
+        });
+    for (auto& thread : more)
+        thread.join();
+    Hold = false;
+    holder.join();
+    EXPECT_EQ(held.Status, 200);
+    std::vector<int> statuses{answers[0].Status, answers[1].Status};
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{200, 503}));
+    for (const auto& answer : answers)
+        if (answer.Status == 503) {
+            EXPECT_EQ(answer.Code(), ErrorCode::ServerBusy);
+        }
+    EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-after", true}).Status, 200);
 }
