@@ -104,9 +104,16 @@ async def main():
     print(f"slowloris connections open: {slow_open[0]}", flush=True)
     times = []
     for _ in range(args.get("logins", 20)):
-        status, ms = await fresh_login()
+        try:
+            status, ms = await fresh_login()
+        except asyncio.TimeoutError:
+            print("fresh login: no answer in 60 s", flush=True)
+            break
         times.append(ms)
         await asyncio.sleep(0.25)
+    if not times:
+        stop.set()
+        return
     times.sort()
     print(f"fresh logins: {len(times)}, p50 {times[len(times)//2]:.1f} ms, max {times[-1]:.1f} ms, last status {status.decode()}", flush=True)
     if chunks:
