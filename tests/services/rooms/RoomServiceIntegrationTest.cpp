@@ -116,10 +116,14 @@ TEST_F(RoomService, MasterIsTheLowestActorAndSwitchesWhenItLeaves) {
 
     ASSERT_TRUE(a.Client.LeaveRoom());
     ASSERT_TRUE(Until([&] { return b.Has("master 2") && c.Has("master 2"); }));
-    // "left" comes before the switch, with the old master's record
+    // The new master is named before the leave is reported (once, though the server names it
+    // again after), so that it is master when it handles the leave.
     const auto left = std::find(b.Lines.begin(), b.Lines.end(), "player left 1");
     ASSERT_NE(left, b.Lines.end());
-    EXPECT_EQ(*(left + 1), "master 2");
+    ASSERT_TRUE(Until([&] { return a.Has("connected") && a.Lines.back() == "connected"; }));
+    Settle({&b, &c});
+    EXPECT_EQ(*(left - 1), "master 2");
+    EXPECT_EQ(std::count(b.Lines.begin(), b.Lines.end(), "master 2"), 1);
     EXPECT_TRUE(b.Client.IsMasterClient());
     EXPECT_TRUE(c.Client.FindPlayer(2)->IsMaster);
     EXPECT_EQ(c.Client.FindPlayer(1), nullptr);
@@ -266,8 +270,9 @@ TEST_F(RoomService, NetworkObjectsAreCachedForLateJoinersAndGoWithTheirOwner) {
     ASSERT_TRUE(a.Client.LeaveRoom());
     ASSERT_TRUE(Until([&] { return b.Has("player left 1"); }));
     const auto left = std::find(b.Lines.begin(), b.Lines.end(), "player left 1");
-    EXPECT_EQ(std::vector<std::string>(left - 2, left + 1),
-              (std::vector<std::string>{"destroy 1000001", "destroy 1000002", "player left 1"}));
+    EXPECT_EQ(std::vector<std::string>(left - 3, left + 1),
+              (std::vector<std::string>{"destroy 1000001", "destroy 1000002", "master 2",
+                                        "player left 1"}));
     EXPECT_TRUE(b.Client.Objects().empty());
     TestClient& c = Joined("c");
     ASSERT_TRUE(Until([&] { return c.Client.Players().size() == 2; }));
@@ -496,6 +501,80 @@ TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
     a.Client.Disconnect();
     c.Client.Disconnect();
     ASSERT_TRUE(WaitUntil([&] { return server.Counters().Ccu.load() == 0; }, all));
+    Platform::Log::SetStderr(true);
+}
+
+// Squatters spread over loopback addresses 127.0.0.2-4; the real clients come from 127.0.0.1.
+TEST(RoomServiceLimits, SquattersAreCappedPerAddressAndMakeWayWhenSeatsRunShort) {
+    Platform::Log::SetStderr(false);
+    RoomServerConfig config;
+    config.MaxCcu = 10;  // above 9 in use, idle users are dropped
+    config.MaxPeersPerAddress = 4;
+    RoomServer server(config);
+    ASSERT_TRUE(server.Start().Ok());
+    const Endpoint address = server.Address();
+    std::vector<std::unique_ptr<RawPeer>> squatters;
+    TestClient player("player"), menu("menu"), late("late");
+    const auto all = [&] {
+        for (auto& squatter : squatters)
+            squatter->Pump([] { return true; }, 0);
+        player.Client.Service();
+        menu.Client.Service();
+        late.Client.Service();
+    };
+    const auto squat = [&](const char* from) {
+        squatters.push_back(std::make_unique<RawPeer>(from));
+        return squatters.back()->Squat(address);
+    };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(squat("127.0.0.2")) << i;
+    // A fifth connection from the same address is refused; the others keep theirs.
+    ASSERT_FALSE(squat("127.0.0.2"));
+    EXPECT_EQ(squatters.back()->DisconnectData,
+              static_cast<std::uint32_t>(DisconnectReason::CcuLimit));
+    squatters.pop_back();
+    EXPECT_EQ(server.Counters().AddressRefused.load(), 1u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(squat("127.0.0.3")) << i;
+
+    RoomClientSettings settings;
+    settings.Address = address.ToString();
+    ASSERT_TRUE(player.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return player.Has("connected"); }, all));
+    ASSERT_TRUE(player.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(WaitUntil([&] { return player.Client.InRoom(); }, all));
+    ASSERT_TRUE(menu.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return menu.Has("connected"); }, all));
+    // 9 of 10 in use: nobody is dropped yet.
+    WaitUntil([] { return false; }, all, 0.3);
+    EXPECT_EQ(server.Counters().IdleDropped.load(), 0u);
+    EXPECT_EQ(server.Counters().Ccu.load(), 9);
+
+    // Four more: the four oldest idle users go, with the concurrent-user reason.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(squat("127.0.0.4")) << i;
+    ASSERT_TRUE(WaitUntil([&] { return server.Counters().IdleDropped.load() == 4; }, all));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(squatters[i]->Pump([&] { return squatters[i]->Disconnected; })) << i;
+        EXPECT_EQ(squatters[i]->DisconnectData,
+                  static_cast<std::uint32_t>(DisconnectReason::CcuLimit));
+    }
+    for (std::size_t i = 4; i < squatters.size(); ++i)
+        EXPECT_FALSE(squatters[i]->Disconnected) << i;
+    EXPECT_TRUE(player.Client.InRoom());
+    EXPECT_EQ(menu.Client.State(), ClientState::ConnectedToMaster);
+
+    // A newcomer still gets in and plays, and so does the menu client, on the link it kept.
+    ASSERT_TRUE(late.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return late.Has("connected"); }, all));
+    ASSERT_TRUE(late.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(menu.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(WaitUntil([&] { return late.Client.InRoom() && menu.Client.InRoom(); }, all));
+    ASSERT_GE(menu.Lines.size(), 2u);  // no drop, no new connection
+    EXPECT_EQ(menu.Lines[0], "connected");
+    EXPECT_TRUE(menu.Lines[1].starts_with("joined")) << menu.Lines[1];
+    EXPECT_LE(server.Counters().Ccu.load(), 10);
+    EXPECT_TRUE(player.Client.InRoom());
     Platform::Log::SetStderr(true);
 }
 
