@@ -64,7 +64,7 @@ struct Pose {
 
 struct Records {
     std::vector<Pose> Owner;  // the driver's own path, one pose per physics step
-    std::vector<Pose> Shown;  // the watcher's copy, one pose per physics step it shows
+    std::vector<Pose> Shown;  // the watcher's copy, one pose per frame, as drawn
     std::vector<float> Crashes;
 };
 
@@ -116,6 +116,10 @@ public:
 
 private:
     void Crashed() {
+        // A point beyond a wall was there to make the crash; the course goes on from it.
+        const Vec2 target = Course[_next];
+        if (std::abs(target.x) > ArenaHalf || std::abs(target.y) > ArenaHalf)
+            _next = (_next + 1) % std::size(Course);
         _backOff = BackOffSeconds;
         _slow = 0;
     }
@@ -125,8 +129,8 @@ private:
     float _slow = 0;
 };
 
-// Notes the pose of each physics step: the owner's against its own clock, a copy's against
-// the owner's time it shows.
+// The owner notes its car's pose of each physics step against its own clock; the watcher
+// notes where the copy is drawn each frame against the owner's time that it shows.
 class PathRecorder final : public Component {
 public:
     explicit PathRecorder(Records& records) : _records(records) {}
@@ -135,18 +139,19 @@ public:
         const auto* view = GetComponent<NetworkView>();
         if (!transform || !view || view->ViewId() == 0)
             return;
-        const double now = transform->Now();
-        if (now == _last)
-            return;
-        _last = now;
-        const Vec2 at = GetTransform().Position().XY();
+        const Time& time = GetEngine().GetTime();
         if (view->IsMine()) {
-            _records.Owner.push_back({now, at});
+            if (_records.Owner.empty() || _records.Owner.back().Time < time.FixedTime)
+                _records.Owner.push_back({time.FixedTime, GetTransform().Position().XY()});
             return;
         }
         const StateInterpolator* interpolator = transform->Interpolator();
-        if (interpolator && interpolator->Buffered() > 0)
-            _records.Shown.push_back({interpolator->RenderTime(now), at});
+        if (!interpolator || interpolator->Buffered() == 0)
+            return;
+        // Drawn a fraction of a step past the previous pose, towards the current one.
+        const double drawnAt = time.FixedTime - (1.0 - time.FixedFraction) * time.FixedDeltaTime;
+        _records.Shown.push_back(
+            {interpolator->RenderTime(drawnAt), GetTransform().DrawnPosition().XY()});
     }
     void OnCollisionEnter2D(const Collision2D& collision) override {
         _records.Crashes.push_back(collision.RelativeVelocity.Length());
@@ -154,7 +159,6 @@ public:
 
 private:
     Records& _records;
-    double _last = -1;
 };
 
 // ---- one client --------------------------------------------------------------------------------
@@ -333,7 +337,7 @@ nlohmann::json RunCase(const Case& c, const NetSimOptions& options,
         errors.push_back(Vec2::Distance(pose.Position, owner));
         if (previous) {
             // How far the car itself went in the time this frame shows, against how far its
-            // copy went.
+            // copy was drawn to go.
             const float own = Vec2::Distance(owner, previousOwner);
             const float moved = Vec2::Distance(pose.Position, previous->Position);
             if (moved - own > CorrectionJump)
@@ -357,15 +361,6 @@ nlohmann::json RunCase(const Case& c, const NetSimOptions& options,
     line["snaps"] = interpolator ? interpolator->Snaps() : 0;
     line["owner_crashes"] = driver.Noted.Crashes.size();
     line["copy_crashes"] = watcher.Noted.Crashes.size();
-    // The relative speed of each crash, which sets its damage, as each side's physics saw it.
-    const auto speeds = [](const std::vector<float>& crashes) {
-        std::vector<double> rounded;
-        for (float speed : crashes)
-            rounded.push_back(std::round(speed * 10) / 10);
-        return rounded;
-    };
-    line["owner_crash_speeds"] = speeds(driver.Noted.Crashes);
-    line["copy_crash_speeds"] = speeds(watcher.Noted.Crashes);
     line["link"] = {
         {"delay_ms", c.Link.DelayMs}, {"jitter_ms", c.Link.JitterMs}, {"loss", c.Link.Loss}};
     line["round_trip_ms"] = quality ? quality->RoundTripMs : -1;

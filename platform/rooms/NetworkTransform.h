@@ -59,8 +59,8 @@ public:
     const StateInterpolator* Interpolator() const {
         return _interpolator ? &*_interpolator : nullptr;
     }
-    /// The clock of this object's states: physics time for an object with a body (seconds
-    /// of the steps it has been through, from its creation), else unscaled frame time.
+    /// The clock of this object's states: physics time for an object with a body (Time::
+    /// FixedTime), else unscaled frame time.
     double Now() const;
 
 private:
@@ -75,7 +75,6 @@ private:
     std::optional<StateInterpolator> _interpolator;
     std::optional<NetworkPose> _lastSent;
     double _lastSendTime = 0;
-    double _stepClock = 0;               // physics time of the body's current pose
     std::optional<NetworkPose> _onPath;  // where a steered copy should be now
     int _snapsSeen = 0;
 };
