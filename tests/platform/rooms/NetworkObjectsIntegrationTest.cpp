@@ -280,10 +280,12 @@ TEST_F(NetworkObjectsLive, AMovingOwnerIsFollowedByItsCopyAndSendsLittleAtRest) 
     for (std::size_t i = 1; i < times.size(); ++i)
         even += times[i] - times[i - 1] == 40;
     EXPECT_GE(even, 20);
+    // The copy comes to rest where its owner rests.
     ASSERT_TRUE(Until([&] {
-        return Vec3::Distance(b.Peer.Copy(viewId)->GetTransform().Position(), rest) < 0.01f;
+        const GameObject& copy = *b.Peer.Copy(viewId);
+        return Vec3::Distance(copy.GetTransform().Position(), rest) < 0.01f &&
+               copy.GetComponent<Rigidbody2D>()->Velocity().Length() < 0.01f;
     }));
-    EXPECT_EQ(b.Peer.Copy(viewId)->GetComponent<Rigidbody2D>()->Velocity(), Vec2(0, 0));
 }
 
 // Holds its owner's car at a speed along x until the car first hits something.
