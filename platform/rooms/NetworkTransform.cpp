@@ -64,8 +64,10 @@ StateInterpolator& NetworkTransform::EnsureInterpolator() {
 }
 
 void NetworkTransform::Receive(const ObjectState& state) {
-    if (!_view)
-        _view = GetComponent<NetworkView>();  // a state can come before Awake
+    if (!_view) {  // a state can come before Awake; its time must be on the object's clock
+        _view = GetComponent<NetworkView>();
+        _body = GetComponent<Rigidbody2D>();
+    }
     if (!IsCopy())
         return;
     EnsureInterpolator().Add(state, Now());
