@@ -12,6 +12,7 @@
 #include "game/gameplay/SpawnPoint.h"
 #include "game/gameplay/StandaloneInput.h"
 #include "game/gameplay/TouchControlsController.h"
+#include "game/gameplay/hud/ConnectionQualityController.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
 #include "game/gameplay/prefabs/PickupTemplates.h"
 #include "game/player/PlayerGamestate.h"
@@ -143,6 +144,7 @@ void GameScene::Fill(Platform::Scene& scene) {
     BuildSpawning(scene);
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
+    scene.CreateObject("ConnectionQuality").AddComponent<ConnectionQualityController>();
 }
 
 }  // namespace Game::Scripts

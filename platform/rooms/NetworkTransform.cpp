@@ -26,7 +26,6 @@ bool SamePose(const NetworkPose& a, const NetworkPose& b) {
 void NetworkTransform::Awake() {
     _view = GetComponent<NetworkView>();
     _body = GetComponent<Rigidbody2D>();
-    _stepClock = GetEngine().GetTime().TimeSinceStart;
     if (IsCopy() && _body)
         _body->SetGravityScale(0.f);
 }
@@ -37,7 +36,8 @@ bool NetworkTransform::IsCopy() const {
 }
 
 double NetworkTransform::Now() const {
-    return _body ? _stepClock : GetEngine().GetTime().UnscaledTimeSinceStart;
+    const Time& time = GetEngine().GetTime();
+    return _body ? time.FixedTime : time.UnscaledTimeSinceStart;
 }
 
 NetworkPose NetworkTransform::CurrentPose() const {
@@ -64,8 +64,10 @@ StateInterpolator& NetworkTransform::EnsureInterpolator() {
 }
 
 void NetworkTransform::Receive(const ObjectState& state) {
-    if (!_view)
-        _view = GetComponent<NetworkView>();  // a state can come before Awake
+    if (!_view) {  // a state can come before Awake; its time must be on the object's clock
+        _view = GetComponent<NetworkView>();
+        _body = GetComponent<Rigidbody2D>();
+    }
     if (!IsCopy())
         return;
     EnsureInterpolator().Add(state, Now());
@@ -74,9 +76,9 @@ void NetworkTransform::Receive(const ObjectState& state) {
 void NetworkTransform::FixedUpdate() {
     if (!_body)
         return;
-    // The pose now is that of the step just done; the one about to run ends a step later.
-    const double poseTime = _stepClock;
-    _stepClock += GetEngine().GetTime().FixedDeltaTime;
+    // Physics time is already that of the step about to run; the pose is a step older.
+    const Time& time = GetEngine().GetTime();
+    const double poseTime = time.FixedTime - time.FixedDeltaTime;
     if (IsCopy()) {
         SteerCopy();
         return;
@@ -95,7 +97,7 @@ void NetworkTransform::SteerCopy() {
         return;
     }
     const float step = GetEngine().GetTime().FixedDeltaTime;
-    const NetworkPose target = *interpolator.Update(_stepClock);
+    const NetworkPose target = *interpolator.Update(GetEngine().GetTime().FixedTime);
     const NetworkPose at = CurrentPose();
     const bool snapped = interpolator.Snaps() != _snapsSeen;
     _snapsSeen = interpolator.Snaps();
