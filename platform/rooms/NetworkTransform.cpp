@@ -76,9 +76,8 @@ void NetworkTransform::Receive(const ObjectState& state) {
 void NetworkTransform::FixedUpdate() {
     if (!_body)
         return;
-    // Physics time is already that of the step about to run; the pose is a step older.
-    const Time& time = GetEngine().GetTime();
-    const double poseTime = time.FixedTime - time.FixedDeltaTime;
+    // Before its step, physics time is that of the current pose.
+    const double poseTime = GetEngine().GetTime().FixedTime;
     if (IsCopy()) {
         SteerCopy();
         return;
@@ -97,7 +96,8 @@ void NetworkTransform::SteerCopy() {
         return;
     }
     const float step = GetEngine().GetTime().FixedDeltaTime;
-    const NetworkPose target = *interpolator.Update(GetEngine().GetTime().FixedTime);
+    // Steered onto where the path is once this step has run.
+    const NetworkPose target = *interpolator.Update(GetEngine().GetTime().FixedTime + step);
     const NetworkPose at = CurrentPose();
     const bool snapped = interpolator.Snaps() != _snapsSeen;
     _snapsSeen = interpolator.Snaps();
