@@ -23,6 +23,7 @@
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/input/Joystick.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"
@@ -135,6 +136,8 @@ void GameScene::Fill(Platform::Scene& scene) {
     Platform::DiContainer* container = scene.Container();
     BUMPER_ASSERT(container, "the game scene is filled after its container is installed");
     RegisterTemplates(*container);
+    // Seen from above: nothing falls.
+    Platform::PhysicsWorld::Of(scene).SetGravity(Platform::PhysicsWorld::NoGravity);
     // A car wrecked when the last match ended must not start this one with blocked pedals.
     InputModel::Block = false;
 
