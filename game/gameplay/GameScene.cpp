@@ -11,6 +11,7 @@
 #include "game/gameplay/SpawnPoint.h"
 #include "game/gameplay/StandaloneInput.h"
 #include "game/gameplay/TouchControlsController.h"
+#include "game/gameplay/hud/HudBuilder.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/PlayerConfig.h"
@@ -137,6 +138,7 @@ void GameScene::Fill(Platform::Scene& scene) {
     BuildSpawning(scene);
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
+    HudBuilder::Build(scene);
 }
 
 }  // namespace Game::Scripts
