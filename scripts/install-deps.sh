@@ -11,6 +11,8 @@ PACKAGES=(
   libbox2d-dev libsodium-dev
   # networking and wire formats
   libenet-dev libmsgpack-cxx-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev
+  # Boost.Beast and Asio (header-only) for the backend's HTTP front end
+  libboost-dev
   # servers, flags, storage
   libcli11-dev libsqlite3-dev
   # tests and benchmarks

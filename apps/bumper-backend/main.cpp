@@ -2,8 +2,10 @@
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "services/backend/BackendHttpServer.h"
@@ -35,6 +37,10 @@ bool SplitListen(const std::string& listen, std::string& host, int& port) {
     return port >= 0 && port <= 65535;
 }
 
+std::string HostText(const std::string& host) {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
 std::string StoreMetrics(const SqliteStore& store) {
     const auto stats = store.WriterStats();
     return "# HELP bumper_backend_store_transactions_total Write transactions committed.\n"
@@ -62,6 +68,7 @@ std::string StoreMetrics(const SqliteStore& store) {
 int main(int argc, char** argv) {
     CLI::App app{"bumper-backend: the Bumper Rally game backend (HTTP/JSON over SQLite)"};
     std::string listen = "127.0.0.1:8080";
+    std::string metrics;
     std::string db;
     std::string seed;
     BackendHttpServerOptions http;
@@ -73,7 +80,31 @@ int main(int argc, char** argv) {
     app.add_option("--db", db, "SQLite database file (created when missing)")->required();
     app.add_option("--seed", seed,
                    "Seed folder (assets/backend) to write into the database before serving");
-    app.add_option("--workers", http.WorkerThreads, "HTTP worker threads; one per open connection")
+    app.add_option("--metrics", metrics,
+                   "Operator address ADDR:PORT serving /healthz and /metrics (not served on "
+                   "--listen)");
+    app.add_option("--workers", http.WorkerThreads,
+                   "Threads that run requests (an idle or slow connection holds none)")
+        ->capture_default_str();
+    app.add_option("--io-threads", http.IoThreads, "Threads that read and write the connections")
+        ->capture_default_str();
+    app.add_option("--max-queued", http.MaxQueuedRequests,
+                   "Requests waiting for a worker; more are answered 503 ServerBusy")
+        ->capture_default_str();
+    app.add_option("--max-connections", http.MaxConnections,
+                   "Open connections at most; more are answered 503 and closed")
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", http.MaxConnectionsPerAddress,
+                   "Open connections at most from one peer address")
+        ->capture_default_str();
+    app.add_option("--header-timeout", http.HeaderTimeoutSeconds,
+                   "Seconds for a request's headers to arrive, from its first byte")
+        ->capture_default_str();
+    app.add_option("--request-timeout", http.RequestTimeoutSeconds,
+                   "Seconds for a whole request to arrive, from its first byte")
+        ->capture_default_str();
+    app.add_option("--keep-alive-timeout", http.KeepAliveTimeoutSeconds,
+                   "Seconds a kept connection may idle between requests")
         ->capture_default_str();
     app.add_option("--readers", readers, "SQLite reader connections")->capture_default_str();
     app.add_option("--max-body", http.MaxBodyBytes, "Largest request body in bytes")
@@ -88,6 +119,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bumper-backend: --listen must be ADDR:PORT, got '%s'\n",
                      listen.c_str());
         return 2;
+    }
+    std::string metricsHost;
+    int metricsPort = 0;
+    if (!metrics.empty() && !SplitListen(metrics, metricsHost, metricsPort)) {
+        std::fprintf(stderr, "bumper-backend: --metrics must be ADDR:PORT, got '%s'\n",
+                     metrics.c_str());
+        return 2;
+    }
+    // Each connection is a descriptor: take all the system allows, for --max-connections.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // Signals go to one waiting thread, not to whichever thread they hit; block them before any
@@ -128,10 +172,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bumper-backend: %s\n", bound.Error().Message.c_str());
         return 1;
     }
-    // Scripts and tests read this one line to find the server.
-    const bool v6 = host.find(':') != std::string::npos;
-    std::printf("bumper-backend listening on %s%s%s:%d\n", v6 ? "[" : "", host.c_str(),
-                v6 ? "]" : "", bound.Value());
+    std::optional<int> operatorPort;
+    if (!metrics.empty()) {
+        auto bound = server.BindOperator(metricsHost, metricsPort);
+        if (!bound) {
+            std::fprintf(stderr, "bumper-backend: --metrics: %s\n", bound.Error().Message.c_str());
+            return 1;
+        }
+        operatorPort = bound.Value();
+    }
+    // Scripts and tests read these lines to find the server.
+    std::printf("bumper-backend listening on %s:%d\n", HostText(host).c_str(), bound.Value());
+    if (operatorPort)
+        std::printf("metrics http://%s:%d/metrics\n", HostText(metricsHost).c_str(), *operatorPort);
     std::fflush(stdout);
 
     std::thread waiter([&server, stopSignals] {

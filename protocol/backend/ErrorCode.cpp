@@ -51,6 +51,7 @@ constexpr std::array<ErrorInfo, static_cast<std::size_t>(ErrorCode::Count)> kErr
     {ErrorCode::NotLoggedIn, "NotLoggedIn", 0, "not logged in"},
     {ErrorCode::ClientShutDown, "ClientShutDown", 0, "backend client shut down"},
     {ErrorCode::InvalidDisplayName, "InvalidDisplayName", 400, "invalid display name"},
+    {ErrorCode::ServerBusy, "ServerBusy", 503, "server busy, try again shortly"},
 }};
 
 constexpr bool TableInOrder() {

@@ -48,6 +48,7 @@ enum class ErrorCode : std::uint16_t {
     NotLoggedIn = 35,         // client side: the request needs a login first
     ClientShutDown = 36,      // client side: the client was destroyed before answering
     InvalidDisplayName = 37,  // display name too short, too long or with characters refused
+    ServerBusy = 38,          // too many requests or connections: retry after the answer's delay
     Count
 };
 
