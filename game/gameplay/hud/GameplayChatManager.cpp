@@ -15,12 +15,12 @@ namespace CoreEngine::Scripts::GameplayChat {
 void GameplayChatManager::DefaultMessage(Platform::GameObject& root) {
     using namespace Platform::UiBuilder;
     auto& rect = root.ReplaceTransform<Platform::RectTransform>();
-    rect.Place({0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {}, {470.f, 34.f});
+    rect.Place({0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {}, {520.f, 34.f});
     AddImage(root, Platform::Sprites::RoundedRect, {0.05f, 0.06f, 0.09f, 0.72f}, false).SliceScale =
         0.35f;
     Platform::GameObject& label = Stretch(root, "Label");
     RectOf(label).SetSizeDelta({-20.f, 0.f});
-    Platform::Text& text = AddText(label, "", 22.f, Platform::TextAnchor::MiddleLeft);
+    Platform::Text& text = AddText(label, "", 22.f, Platform::TextAnchor::MiddleCenter);
     text.Bold = true;
     text.Wrap = false;
     root.AddComponent<GameplayChatMessageController>();

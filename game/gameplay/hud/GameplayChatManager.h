@@ -20,7 +20,7 @@ public:
     /// The message template: a UI element carrying GameplayChatMessageController.
     Platform::TemplateBuilder Message = &DefaultMessage;
 
-    /// A 34-unit strip on a dark ground with the label in 22-unit bold text.
+    /// A 34-unit strip on a dark ground with the label centred in 22-unit bold text.
     static void DefaultMessage(Platform::GameObject& root);
 
     void Inject(Platform::DiContainer& container) override;  // the container, for messages

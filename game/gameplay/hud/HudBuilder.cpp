@@ -102,8 +102,9 @@ void BuildRadar(GameObject& canvas) {
 }
 
 void BuildFeed(GameObject& canvas) {
-    // Down the left side, from under the back button to above the touch controls.
-    GameObject& feed = Element(canvas, "Feed", {24.f, -100.f}, {470.f, 260.f});
+    // At the bottom centre, between the touch controls and under the race's banners.
+    GameObject& feed =
+        Element(canvas, "Feed", {0.f, 16.f}, {520.f, 224.f}, {0.5f, 0.f}, {0.5f, 0.f});
     auto& layout = feed.AddComponent<Platform::VerticalLayoutGroup>();
     layout.Spacing = 6.f;
     auto& chat = feed.AddComponent<CoreEngine::Scripts::GameplayChat::GameplayChatManager>();
