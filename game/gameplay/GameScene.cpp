@@ -13,6 +13,7 @@
 #include "game/gameplay/StandaloneInput.h"
 #include "game/gameplay/TouchControlsController.h"
 #include "game/gameplay/hud/ConnectionQualityController.h"
+#include "game/gameplay/hud/HudBuilder.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
 #include "game/gameplay/prefabs/PickupTemplates.h"
 #include "game/player/PlayerGamestate.h"
@@ -148,6 +149,7 @@ void GameScene::Fill(Platform::Scene& scene) {
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
     scene.CreateObject("ConnectionQuality").AddComponent<ConnectionQualityController>();
+    HudBuilder::Build(scene);
 }
 
 }  // namespace Game::Scripts
