@@ -127,6 +127,8 @@ public:
         return Pump([this] { return Connected; });
     }
     void Send(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
+        if (!_peer)
+            return;  // the server has let go already
         ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(),
                                channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
@@ -181,7 +183,7 @@ public:
     }
     /// Connects and says hello, then stays idle at the endpoint; true once welcomed.
     bool Squat(const Endpoint& endpoint, const std::string& version = "1.0") {
-        if (!Connect(endpoint))
+        if (!Connect(endpoint) || Disconnected)  // refused at once
             return false;
         Writer hello(MessageId::Hello);
         hello.Int(ProtocolVersion).String(version);
