@@ -424,7 +424,7 @@ TEST(BackendService, TheShippedRaceStatisticRefusesNegativeStepsAndWinsFasterTha
     };
     ASSERT_TRUE(win(1).Ok());
     EXPECT_EQ(win(1).Error().Code, ErrorCode::StatisticUpdateTooSoon);  // a flood of "+1"
-    now += 1999;
+    now += 999;
     EXPECT_EQ(win(1).Error().Code, ErrorCode::StatisticUpdateTooSoon);
     now += 1;
     EXPECT_EQ(win(-1).Error().Code, ErrorCode::StatisticChangeTooLarge);
