@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 #include <random>
 
+#include "apps/bumper/AutoPlay.h"
 #include "apps/bumper/EmbeddedBackend.h"
 #include "apps/bumper/ExitWatch.h"
+#include "apps/bumper/PlayerCountWatch.h"
 #include "game/app/GameApplication.h"
 #include "game/ui/PopupGallery.h"
 #include "platform/ads/AdService.h"
@@ -17,6 +20,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
@@ -46,6 +51,10 @@ struct Options {
     std::string AdResult = "Finished";
     std::string StoreAnswer;
     std::string StoreKey;
+    bool Play = false;
+    int ExitOnPlayers = 0;
+    std::string InputScript;
+    std::string Window;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -69,6 +78,22 @@ int RunFrames(Platform::Engine& engine, Platform::Presentation& presentation,
     if (!written)
         return Fail("the screenshot was not written to " + options.Screenshot);
     return code;
+}
+
+// "WxH" in pixels, within what a window can sensibly be.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const auto number = [](const std::string& part, int low, int high, int& out) {
+        if (part.empty() || part.size() > 5 ||
+            part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(part);
+        return out >= low && out <= high;
+    };
+    return number(text.substr(0, x), 320, 16384, width) &&
+           number(text.substr(x + 1), 180, 16384, height);
 }
 
 Platform::Store::DialogAnswer StoreAnswerOf(const Options& options) {
@@ -127,13 +152,41 @@ int main(int argc, char** argv) {
     app.add_option("--store-key", options.StoreKey,
                    "Private key (PEM) that signs the store's receipts; default the development "
                    "key, assets/dev/store_sandbox_private_key.pem");
+    app.add_flag("--play", options.Play,
+                 "Once the menu is up, press Play as a player would (for scripts and tests)");
+    app.add_option("--exit-on-players", options.ExitOnPlayers,
+                   "Exit 0 once this client has been in a room with this many players, "
+                   "itself included")
+        ->check(CLI::Range(1, 4))
+        ->excludes(framesOption);
+    app.add_option("--input-script", options.InputScript,
+                   "Replay the key, pointer and gamepad events of this file at their frames "
+                   "(format in README)");
+    app.add_option("--window", options.Window,
+                   "Window (or headless picture) size WxH in pixels, default 1280x720");
     CLI11_PARSE(app, argc, argv);
-    if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty())
-        return Fail("--screenshot needs --frames N with N >= 1, or --exit-on-scene", 2);
+    if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty() &&
+        options.ExitOnPlayers == 0)
+        return Fail(
+            "--screenshot needs --frames N with N >= 1, --exit-on-scene or --exit-on-players", 2);
     if (!options.Rooms.empty()) {
         const auto endpoint = Protocol::Rooms::Endpoint::Parse(options.Rooms);
         if (!endpoint || endpoint->Port == 0)
             return Fail("--rooms must be HOST:PORT, got '" + options.Rooms + "'", 2);
+    }
+
+    Platform::PresentationDef presentationDef;
+    if (!options.Window.empty() &&
+        !ParseWindowSize(options.Window, presentationDef.Width, presentationDef.Height))
+        return Fail("--window must be WxH with W in 320..16384 and H in 180..16384, got '" +
+                        options.Window + "'",
+                    2);
+    std::optional<Platform::InputScript> inputScript;
+    if (!options.InputScript.empty()) {
+        auto loaded = Platform::InputScript::Load(options.InputScript);
+        if (!loaded)
+            return Fail("--input-script: " + loaded.ErrorText(), 2);
+        inputScript = std::move(loaded).Value();
     }
 
     auto folder = Platform::DataPaths::ProfileFolder(options.Profile, options.DataDir);
@@ -171,7 +224,6 @@ int main(int argc, char** argv) {
     def.Seed = options.Seed != 0 ? options.Seed : std::random_device{}();
     Platform::Engine engine(def);
 
-    Platform::PresentationDef presentationDef;
     presentationDef.Headless = options.Headless;
     presentationDef.DrawOnlyForScreenshots = options.Headless;
     // The folder found for the game's data, not one relative to wherever it was started.
@@ -227,15 +279,45 @@ int main(int argc, char** argv) {
 
     Platform::Log::Info("Bumper Rally " + std::string(Platform::Application::Version) +
                         " starting" + (options.Headless ? " (headless)" : ""));
-    if (!options.ExitOnScene.empty() || options.Timeout > 0.0) {
-        engine.AddSystem(std::make_shared<ExitWatch>(
-            ExitWatch::Def{options.ExitOnScene, options.Timeout,
-                           options.ExitOnScene.empty() ? std::string() : options.Screenshot,
-                           &CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled},
-            presentation.Value().Render));
+    if (options.Play)
+        engine.AddSystem(std::make_shared<AutoPlay>(root));
+    if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0 || options.Timeout > 0.0) {
+        ExitWatch::Def watch;
+        watch.TimeoutSeconds = options.Timeout;
+        std::vector<std::function<bool(Platform::Engine&)>> goals;
+        if (!options.ExitOnScene.empty()) {
+            watch.Goal = "scene " + options.ExitOnScene;
+            goals.push_back([scene = options.ExitOnScene](Platform::Engine& engine) {
+                return CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled(engine,
+                                                                                             scene);
+            });
+        }
+        if (options.ExitOnPlayers > 0) {
+            watch.Goal += (watch.Goal.empty() ? "" : " and ") +
+                          std::to_string(options.ExitOnPlayers) + " players in a room";
+            auto seen = std::make_shared<PlayerCountWatch>(roomClient);
+            goals.push_back([seen, count = options.ExitOnPlayers](Platform::Engine&) {
+                return seen->MostSeen() >= count;
+            });
+        }
+        if (!goals.empty())
+            watch.Screenshot = options.Screenshot;
+        if (!goals.empty())
+            watch.Reached = [goals](Platform::Engine& engine) {
+                for (const auto& goal : goals)
+                    if (!goal(engine))
+                        return false;
+                return true;
+            };
+        engine.AddSystem(
+            std::make_shared<ExitWatch>(std::move(watch), presentation.Value().Render));
     }
+    if (inputScript)
+        presentation.Value().Input->AddSource(std::make_unique<Platform::InputScriptSource>(
+            std::move(*inputScript),
+            &CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled));
     engine.Start(options.Scene);
-    if (!options.ExitOnScene.empty())
+    if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0)
         return engine.Run();
     return RunFrames(engine, presentation.Value(), options);
 }

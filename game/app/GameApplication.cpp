@@ -6,11 +6,14 @@
 #include "game/app/loading/actions/LoadActions.h"
 #include "game/app/reconnect/ReconnectScene.h"
 #include "game/app/scenes/BetweenSceneController.h"
+#include "game/gameplay/GameScene.h"
 #include "game/menu/MainMenuScene.h"
 #include "game/menu/SkillTreeTemplates.h"
 #include "game/menu/VolumePreferences.h"
+#include "game/rooms/ConnectToGameScene.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
+#include "game/util/RoomClientAccess.h"
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
@@ -21,6 +24,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/store/SandboxStore.h"
 
 namespace CoreEngine::Scripts::Context::Bindings {
@@ -36,6 +40,8 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
     if (services.BindRooms)
         services.BindRooms(*root);
+    if (auto client = root->TryResolve<Platform::Rooms::RoomClient>())
+        Utils::RoomClientAccess::Set(client);
     if (services.Ads)
         root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
     if (services.Analytics)
@@ -106,6 +112,10 @@ void GameApplication::RegisterScenes(Platform::Engine& engine,
         def.Reconnect = &Reconnecting::ReconnectScene::Fill;
     if (!def.MainScene)
         def.MainScene = &Views::MainMenu::MainMenuScene::Fill;
+    if (!def.ConnectToGame)
+        def.ConnectToGame = &Modules::Game::ConnectToGameScene::Fill;
+    if (!def.Game)
+        def.Game = &::Game::Scripts::GameScene::Fill;
     Managers::ApplicationScenes::Register(engine, root, std::move(def));
 }
 
