@@ -11,9 +11,9 @@ ExitWatch::ExitWatch(Def def, Platform::RenderSystem* render)
 void ExitWatch::AfterUpdate(Platform::Engine& engine) {
     if (_arrived)
         return;
-    if (!_def.Scene.empty() && _def.Settled && _def.Settled(engine, _def.Scene)) {
+    if (_def.Reached && _def.Reached(engine)) {
         _arrived = true;
-        Platform::Log::Info("ExitWatch: scene " + _def.Scene + " reached");
+        Platform::Log::Info("ExitWatch: " + _def.Goal + " reached");
         if (_def.Screenshot.empty() || !_render) {
             engine.App().Quit(0);
             return;
@@ -34,8 +34,7 @@ void ExitWatch::AfterUpdate(Platform::Engine& engine) {
     if (_def.TimeoutSeconds > 0.0 && elapsed >= _def.TimeoutSeconds) {
         _arrived = true;
         std::cerr << "bumper: timed out after " << _def.TimeoutSeconds << " s"
-                  << (_def.Scene.empty() ? std::string() : " waiting for scene " + _def.Scene)
-                  << "\n";
+                  << (_def.Goal.empty() ? std::string() : " waiting for " + _def.Goal) << "\n";
         engine.App().Quit(TimedOut);
     }
 }

@@ -10,19 +10,18 @@ namespace Platform {
 class RenderSystem;
 }
 
-/// Ends a run for scripts and CI: with exit 0 once the named scene has settled (loaded, its
-/// scene change and fades over), after writing the screenshot when one is asked for; with exit
-/// code 3 and a message on stderr when `timeoutSeconds` of real time pass first.
+/// Ends a run for scripts and CI: with exit 0 once the goal is reached (a scene has settled,
+/// players have met), after writing the screenshot when one is asked for; with exit code 3 and
+/// a message on stderr when `timeoutSeconds` of real time pass first.
 class ExitWatch final : public Platform::EngineSystem {
 public:
     static constexpr int TimedOut = 3;
 
     struct Def {
-        std::string Scene;            // empty: only the time-out
-        double TimeoutSeconds = 0.0;  // 0: none
-        std::string Screenshot;       // empty: none
-        /// Whether the scene has settled.
-        std::function<bool(Platform::Engine&, const std::string&)> Settled;
+        std::string Goal;  // what is waited for, for messages: "scene MainScene"
+        std::function<bool(Platform::Engine&)> Reached;  // empty: only the time-out
+        double TimeoutSeconds = 0.0;                     // 0: none
+        std::string Screenshot;                          // empty: none
     };
 
     ExitWatch(Def def, Platform::RenderSystem* render);

@@ -4,8 +4,10 @@
 #include <iostream>
 #include <random>
 
+#include "apps/bumper/AutoPlay.h"
 #include "apps/bumper/EmbeddedBackend.h"
 #include "apps/bumper/ExitWatch.h"
+#include "apps/bumper/PlayerCountWatch.h"
 #include "game/app/GameApplication.h"
 #include "game/ui/PopupGallery.h"
 #include "platform/ads/AdService.h"
@@ -46,6 +48,8 @@ struct Options {
     std::string AdResult = "Finished";
     std::string StoreAnswer;
     std::string StoreKey;
+    bool Play = false;
+    int ExitOnPlayers = 0;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -127,9 +131,18 @@ int main(int argc, char** argv) {
     app.add_option("--store-key", options.StoreKey,
                    "Private key (PEM) that signs the store's receipts; default the development "
                    "key, assets/dev/store_sandbox_private_key.pem");
+    app.add_flag("--play", options.Play,
+                 "Once the menu is up, press Play as a player would (for scripts and tests)");
+    app.add_option("--exit-on-players", options.ExitOnPlayers,
+                   "Exit 0 once this client has been in a room with this many players, "
+                   "itself included")
+        ->check(CLI::Range(1, 4))
+        ->excludes(framesOption);
     CLI11_PARSE(app, argc, argv);
-    if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty())
-        return Fail("--screenshot needs --frames N with N >= 1, or --exit-on-scene", 2);
+    if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty() &&
+        options.ExitOnPlayers == 0)
+        return Fail(
+            "--screenshot needs --frames N with N >= 1, --exit-on-scene or --exit-on-players", 2);
     if (!options.Rooms.empty()) {
         const auto endpoint = Protocol::Rooms::Endpoint::Parse(options.Rooms);
         if (!endpoint || endpoint->Port == 0)
@@ -227,15 +240,41 @@ int main(int argc, char** argv) {
 
     Platform::Log::Info("Bumper Rally " + std::string(Platform::Application::Version) +
                         " starting" + (options.Headless ? " (headless)" : ""));
-    if (!options.ExitOnScene.empty() || options.Timeout > 0.0) {
-        engine.AddSystem(std::make_shared<ExitWatch>(
-            ExitWatch::Def{options.ExitOnScene, options.Timeout,
-                           options.ExitOnScene.empty() ? std::string() : options.Screenshot,
-                           &CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled},
-            presentation.Value().Render));
+    if (options.Play)
+        engine.AddSystem(std::make_shared<AutoPlay>(root));
+    if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0 || options.Timeout > 0.0) {
+        ExitWatch::Def watch;
+        watch.TimeoutSeconds = options.Timeout;
+        std::vector<std::function<bool(Platform::Engine&)>> goals;
+        if (!options.ExitOnScene.empty()) {
+            watch.Goal = "scene " + options.ExitOnScene;
+            goals.push_back([scene = options.ExitOnScene](Platform::Engine& engine) {
+                return CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled(engine,
+                                                                                             scene);
+            });
+        }
+        if (options.ExitOnPlayers > 0) {
+            watch.Goal += (watch.Goal.empty() ? "" : " and ") +
+                          std::to_string(options.ExitOnPlayers) + " players in a room";
+            auto seen = std::make_shared<PlayerCountWatch>(roomClient);
+            goals.push_back([seen, count = options.ExitOnPlayers](Platform::Engine&) {
+                return seen->MostSeen() >= count;
+            });
+        }
+        if (!goals.empty())
+            watch.Screenshot = options.Screenshot;
+        if (!goals.empty())
+            watch.Reached = [goals](Platform::Engine& engine) {
+                for (const auto& goal : goals)
+                    if (!goal(engine))
+                        return false;
+                return true;
+            };
+        engine.AddSystem(
+            std::make_shared<ExitWatch>(std::move(watch), presentation.Value().Render));
     }
     engine.Start(options.Scene);
-    if (!options.ExitOnScene.empty())
+    if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0)
         return engine.Run();
     return RunFrames(engine, presentation.Value(), options);
 }

@@ -9,8 +9,10 @@
 #include "game/menu/MainMenuScene.h"
 #include "game/menu/SkillTreeTemplates.h"
 #include "game/menu/VolumePreferences.h"
+#include "game/rooms/ConnectToGameScene.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/LocalSaveHelper.h"
+#include "game/util/RoomClientAccess.h"
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/audio/AudioManager.h"
@@ -21,6 +23,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/store/SandboxStore.h"
 
 namespace CoreEngine::Scripts::Context::Bindings {
@@ -36,6 +39,8 @@ std::shared_ptr<Platform::DiContainer> GameApplication::CreateRoot(const GameSer
     root->Bind<Platform::Backend::BackendClient>().FromInstance(services.Backend);
     if (services.BindRooms)
         services.BindRooms(*root);
+    if (auto client = root->TryResolve<Platform::Rooms::RoomClient>())
+        Utils::RoomClientAccess::Set(client);
     if (services.Ads)
         root->Bind<Platform::Ads::AdService>().FromInstance(services.Ads);
     if (services.Analytics)
@@ -106,6 +111,8 @@ void GameApplication::RegisterScenes(Platform::Engine& engine,
         def.Reconnect = &Reconnecting::ReconnectScene::Fill;
     if (!def.MainScene)
         def.MainScene = &Views::MainMenu::MainMenuScene::Fill;
+    if (!def.ConnectToGame)
+        def.ConnectToGame = &Modules::Game::ConnectToGameScene::Fill;
     Managers::ApplicationScenes::Register(engine, root, std::move(def));
 }
 

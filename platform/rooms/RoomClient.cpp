@@ -287,13 +287,23 @@ void RoomClient::HandleRoomMessage(ConnectionPump::Event& event) {
                 _objects.erase(viewId);
                 Notify([viewId](RoomCallbacks& r) { r.OnNetworkDestroy(viewId); });
             }
+            // The server names the new master only after the leave; named first here, the
+            // new master is already master when the leave is reported and can clean up after
+            // the old one. The server's own message then changes nothing.
+            if (actor == _masterActor && !_players.empty()) {
+                _masterActor = _players.begin()->first;  // the lowest actor present
+                UpdateMasterFlags();
+                const RoomPlayer master = _players.begin()->second;
+                Notify([&](RoomCallbacks& r) { r.OnMasterClientSwitched(master); });
+            }
             Notify([&](RoomCallbacks& r) { r.OnPlayerLeft(left); });
             break;
         }
         case MessageId::MasterSwitched: {
-            _masterActor = message.Int();
-            if (!message.Ok())
+            const int master = message.Int();
+            if (!message.Ok() || master == _masterActor)
                 return;
+            _masterActor = master;
             UpdateMasterFlags();
             if (const RoomPlayer* master = FindPlayer(_masterActor)) {
                 const RoomPlayer copy = *master;

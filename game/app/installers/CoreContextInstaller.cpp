@@ -22,6 +22,9 @@
 #include "game/player/purchase/IPurchaseValidate.h"
 #include "game/player/purchase/PurchaseService.h"
 #include "game/player/purchase/ValidateGooglePlayPurchase.h"
+#include "game/rooms/OnFocusLostLeftRoom.h"
+#include "game/rooms/PhotonCallback.h"
+#include "game/rooms/StrayRoomGuard.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
@@ -77,10 +80,16 @@ void CoreContextInstaller::Singletons(Platform::DiContainer& container) {
     container.Bind<Models::CurrencyModel>().AsSingle();
     container.Bind<Modules::GuestAccount::GuestAccountManager>().AsSingle();
     container.Bind<HackerDetection::HackerDetectionManager>().AsSingle();
+    // The one receiver of the room client's notifications, there before any scene starts.
+    container.Bind<Modules::Game::PhotonCallback>().FromNewComponentOnNewGameObject().NonLazy();
     // Present in every scene: its object survives scene loads.
     container.Bind<HelperControllers::ApplicationFocusController>()
         .FromNewComponentOnNewGameObject()
         .NonLazy();
+    container.Bind<Modules::Game::OnFocusLostLeftRoom>()
+        .FromNewComponentOnNewGameObject()
+        .NonLazy();
+    container.Bind<Modules::Game::StrayRoomGuard>().FromNewComponentOnNewGameObject().NonLazy();
     container.Bind<Modules::Purchase::IPurchaseValidate>()
         .To<Modules::Purchase::ValidateGooglePlayPurchase>()
         .AsSingle();

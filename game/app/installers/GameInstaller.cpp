@@ -2,6 +2,9 @@
 
 #include "game/app/signals/CoreGameplaySignals.h"
 #include "game/app/signals/GameplaySignals.h"
+#include "game/rooms/PlayerTeamManager.h"
+#include "game/rooms/ServerCallbackService.h"
+#include "game/rooms/TeamManager.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 
@@ -15,6 +18,12 @@ void GameInstaller::InstallBindings(Platform::DiContainer& container) {
     bus.DeclareSignal<Signals::CoreGameplaySignals::MyPlayerCreated>();
     bus.DeclareSignal<Signals::CoreGameplaySignals::MyPlayerDead>();
     bus.DeclareSignal<Signals::CoreGameplaySignals::EnemyDead>();
+
+    // Initialized when the scene starts and disposed when it ends.
+    container.BindInterfacesAndSelfTo<Game::Scripts::ServerCallbackService>().AsSingle();
+    // Made with the scene, since nothing asks for them, and disposed when it ends.
+    container.BindInterfacesAndSelfTo<Modules::GameTeam::TeamManager>().AsSingle().NonLazy();
+    container.BindInterfacesAndSelfTo<Modules::GameTeam::PlayerTeamManager>().AsSingle().NonLazy();
 }
 
 }  // namespace CoreEngine::Scripts::Context::Bindings

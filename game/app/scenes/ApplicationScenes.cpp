@@ -4,12 +4,14 @@
 #include "game/app/installers/GameInstaller.h"
 #include "game/app/loading/LoadingProgressController.h"
 #include "game/app/scenes/BetweenSceneController.h"
-#include "game/app/scenes/MatchUnavailableController.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/rooms/GameInitActionsController.h"
+#include "game/rooms/GamePhotonCallbackController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
+#include "platform/rooms/NetworkScene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -71,13 +73,21 @@ void ApplicationScenes::Register(Platform::Engine& engine,
     });
     scenes.Register("ConnectToGame", [rootOf, fill = def.ConnectToGame](Platform::Scene& scene) {
         TitledScene(scene, rootOf(), "Connecting...", fill);
-        if (!fill)
-            scene.CreateObject("MatchUnavailable").AddComponent<MatchUnavailableController>();
     });
     scenes.Register("Game", [rootOf, fill = def.Game](Platform::Scene& scene) {
-        TitledScene(scene, rootOf(), "Arena", fill, [](Platform::DiContainer& container) {
+        Platform::SceneContext::Install(scene, rootOf(), [](Platform::DiContainer& container) {
             Context::Bindings::GameInstaller().InstallBindings(container);
         });
+        // First, so that every network object, whoever made it, is made in this scene and
+        // injected by its container.
+        scene.CreateObject("NetworkScene").AddComponent<Platform::Rooms::NetworkScene>();
+        Platform::GameObject& room = scene.CreateObject("Room");
+        room.AddComponent<Modules::Game::GamePhotonCallbackController>();
+        room.AddComponent<Modules::Game::GameInitActionsController>();
+        if (fill)
+            fill(scene);
+        else
+            TitledCanvas(scene, "Arena", 300.f);
     });
     scenes.Register("Reconnect", [rootOf, fill = def.Reconnect](Platform::Scene& scene) {
         TitledScene(scene, rootOf(), "Reconnecting...", fill);

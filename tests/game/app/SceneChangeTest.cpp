@@ -21,6 +21,9 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/resources/Resources.h"
+#include "platform/rooms/BindRoomClient.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -36,6 +39,12 @@ namespace {
 class SceneChange : public TestSupport::AppTest {
 protected:
     SceneChange() { Managers::ApplicationScenes::Register(Engine, Root, {}); }
+    // "Game" listens to a room client; this one never connects.
+    void BindRoomClient() {
+        Root->Unbind<Platform::Rooms::IRoomSession>();
+        Platform::Rooms::BindRoomClient(*Root, std::make_shared<Platform::Rooms::RoomClient>(), {},
+                                        Root->Resolve<Platform::Resources>());
+    }
     std::vector<std::string> Loaded() {
         std::vector<std::string> names;
         for (int i = 0; i < Engine.Scenes().SceneCount(); ++i)
@@ -86,6 +95,7 @@ TEST_F(SceneChange, ASecondRequestBeforeTheSwapReplacesTheTarget) {
 }
 
 TEST_F(SceneChange, TheRaceSignalsExistOnlyInTheGameScene) {
+    BindRoomClient();
     Bus->Fire(CoreSignal::LoadSceneSignal("Game"));
     ASSERT_TRUE(
         Engine.RunUntil([&] { return Loaded() == std::vector<std::string>{"Game"}; }, 6.f, 0.1f));
@@ -133,25 +143,6 @@ TEST(LoadingProgressController, LabelIsARoundedPercentOfAtLeastTwoDigits) {
                                                 "89%", "100%"}));
     EXPECT_EQ(LoadingProgressController::FormatPercent(0.05f), "05%");
     EXPECT_EQ(LoadingProgressController::FormatPercent(0.f), "00%");
-}
-
-TEST_F(SceneChange, PlayWithoutMatchesAnswersAsAFailedConnectionAndOkGoesBackToTheMenu) {
-    Views::Popups::PopupTemplates::Register(*Root->Resolve<Platform::Resources>());
-    Bus->Fire(CoreSignal::InitAppSignal{});
-    auto machine = Root->Resolve<Modules::MachineState::MachineState>();
-    machine->Transition(StateTransitions::GoMenu);
-    machine->Transition(StateTransitions::GoConnectToGame);
-    auto windows = Root->Resolve<Views::Popups::WindowManager>();
-    ASSERT_TRUE(Engine.RunUntil([&] { return windows->Count() == 1; }, 6.f, 0.1f));
-    auto* text =
-        windows->Windows().back()->GetComponentInChildren<Views::Popups::PopupOnlyTextController>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->Text->Value, "Can't joint to game !");
-    text->Ok->OnClick.Invoke();
-    EXPECT_EQ(machine->Actual()->Id(), "MenuState");
-    EXPECT_TRUE(Engine.RunUntil(
-        [&] { return windows->Count() == 0 && Loaded() == std::vector<std::string>{"MainScene"}; },
-        6.f, 0.1f));
 }
 
 TEST_F(SceneChange, TheMenuCountsItsStartsForTheAdsOnceAConfigurationIsBound) {

@@ -18,6 +18,9 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
+#include "platform/rooms/BindRoomClient.h"
+#include "platform/rooms/RoomClient.h"
+#include "platform/rooms/RoomSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -32,6 +35,8 @@ public:
         std::filesystem::path Profile;
         /// The network counts as reachable while the backend accepts connections.
         bool ProbeReachability = false;
+        /// The room server's HOST:PORT; empty: one that never answers.
+        std::string Rooms = {};
     };
 
     explicit LiveClient(const Def& def) : Engine(MakeEngineDef()) {
@@ -49,9 +54,15 @@ public:
         backend.RequestTimeoutSeconds = 5;
         services.Backend =
             std::make_shared<Platform::Backend::BackendClient>(backend, Engine.Queue());
-        Rooms = std::make_shared<FakeRoomSession>();
-        services.BindRooms = [rooms = Rooms](Platform::DiContainer& root) {
-            root.Bind<Platform::Rooms::IRoomSession>().FromInstance(rooms);
+        RoomClient = std::make_shared<Platform::Rooms::RoomClient>();
+        Engine.AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(RoomClient));
+        Platform::Rooms::RoomClientSettings rooms;
+        // A port nobody serves: the connection fails after its time-out.
+        rooms.Address = def.Rooms.empty() ? "127.0.0.1:9" : def.Rooms;
+        rooms.ConnectTimeout = 1;
+        services.BindRooms = [client = RoomClient, rooms,
+                              resources = services.Resources](Platform::DiContainer& root) {
+            Platform::Rooms::BindRoomClient(root, client, rooms, resources);
         };
         Platform::Ads::AdServiceDef ads;
         ads.Headless = true;
@@ -123,7 +134,7 @@ public:
     std::shared_ptr<Platform::DiContainer> Root;
     std::shared_ptr<Platform::Backend::BackendClient> Backend;
     std::shared_ptr<Platform::Preferences> Prefs;
-    std::shared_ptr<FakeRoomSession> Rooms;
+    std::shared_ptr<Platform::Rooms::RoomClient> RoomClient;
 };
 
 }  // namespace TestSupport

@@ -116,10 +116,14 @@ TEST_F(RoomService, MasterIsTheLowestActorAndSwitchesWhenItLeaves) {
 
     ASSERT_TRUE(a.Client.LeaveRoom());
     ASSERT_TRUE(Until([&] { return b.Has("master 2") && c.Has("master 2"); }));
-    // "left" comes before the switch, with the old master's record
+    // The new master is named before the leave is reported (once, though the server names it
+    // again after), so that it is master when it handles the leave.
     const auto left = std::find(b.Lines.begin(), b.Lines.end(), "player left 1");
     ASSERT_NE(left, b.Lines.end());
-    EXPECT_EQ(*(left + 1), "master 2");
+    ASSERT_TRUE(Until([&] { return a.Has("connected") && a.Lines.back() == "connected"; }));
+    Settle({&b, &c});
+    EXPECT_EQ(*(left - 1), "master 2");
+    EXPECT_EQ(std::count(b.Lines.begin(), b.Lines.end(), "master 2"), 1);
     EXPECT_TRUE(b.Client.IsMasterClient());
     EXPECT_TRUE(c.Client.FindPlayer(2)->IsMaster);
     EXPECT_EQ(c.Client.FindPlayer(1), nullptr);
@@ -266,8 +270,9 @@ TEST_F(RoomService, NetworkObjectsAreCachedForLateJoinersAndGoWithTheirOwner) {
     ASSERT_TRUE(a.Client.LeaveRoom());
     ASSERT_TRUE(Until([&] { return b.Has("player left 1"); }));
     const auto left = std::find(b.Lines.begin(), b.Lines.end(), "player left 1");
-    EXPECT_EQ(std::vector<std::string>(left - 2, left + 1),
-              (std::vector<std::string>{"destroy 1000001", "destroy 1000002", "player left 1"}));
+    EXPECT_EQ(std::vector<std::string>(left - 3, left + 1),
+              (std::vector<std::string>{"destroy 1000001", "destroy 1000002", "master 2",
+                                        "player left 1"}));
     EXPECT_TRUE(b.Client.Objects().empty());
     TestClient& c = Joined("c");
     ASSERT_TRUE(Until([&] { return c.Client.Players().size() == 2; }));
