@@ -684,6 +684,9 @@ Outcome<std::int64_t> PostgresStore::CountEvents(const std::string& titleId) {
 
 Outcome<Done> PostgresStore::Seed(const TitleSeed& seed, std::int64_t at) {
     return Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
+        // Backends started together may seed at once; a catalogue replaced by two transactions
+        // side by side would collide on its own keys, so seeds take turns.
+        db.Query("SELECT pg_advisory_xact_lock(7310420118)");
         const auto& t = seed.Title;
         db.Query(
             "INSERT INTO titles (title_id, display_name, allow_client_add_currency, "
