@@ -4,7 +4,8 @@
 #   postgres-test-server.sh start STATE   starts one; writes its URL to STATE/url
 #   postgres-test-server.sh stop STATE    stops it and removes its folder and STATE
 # Without the PostgreSQL binaries, start writes no URL and the PostgreSQL cases skip.
-# The server trusts whoever can reach its socket and skips syncs: it is for tests only.
+# The server trusts whoever can reach its socket: it is for tests and measurements only. It skips
+# syncs unless BUMPER_PG_DURABLE=1 (measurements, crash checks).
 set -euo pipefail
 
 command=${1:-}
@@ -75,10 +76,14 @@ case "$command" in
       stop
       exit 1
     fi
-    # fsync off: the tests kill no machine, and a sync per commit would only slow them.
+    # fsync off for tests: they kill no machine, and a sync per commit would only slow them.
+    sync_options="-c fsync=off -c full_page_writes=off"
+    if [ "${BUMPER_PG_DURABLE:-0}" = 1 ]; then
+      sync_options="-c fsync=on -c full_page_writes=on -c shared_buffers=256MB"
+    fi
     if ! as_owner "$bin/pg_ctl" -D "$data/db" -l "$data/socket/server.log" -w -t 30 \
-      -o "-k $data/socket -c listen_addresses= -c fsync=off -c full_page_writes=off \
-          -c max_connections=400 -c shared_buffers=32MB" start >/dev/null; then
+      -o "-k $data/socket -c listen_addresses= -c max_connections=400 -c shared_buffers=32MB \
+          $sync_options" start >/dev/null; then
       cat "$data/socket/server.log" >&2
       stop
       exit 1
