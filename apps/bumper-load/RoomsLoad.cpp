@@ -526,6 +526,8 @@ int RunRoomsLoad(const LoadOptions& options) {
                     "--workers",
                     std::to_string(options.Workers),
                     "--max-ccu",
+                    std::to_string(clients + 64),
+                    "--max-per-address",  // every simulated player comes from 127.0.0.1
                     std::to_string(clients + 64)};
         }
         child = StartServer(args, cpus);

@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     app.add_option("--max-ccu", config.MaxCcu, "Concurrent users admitted at most")
         ->check(CLI::Range(1, 1'000'000))
         ->capture_default_str();
+    app.add_option("--max-per-address", config.MaxPeersPerAddress,
+                   "Connections from one IP address at most (endpoint and workers together)")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
     app.add_option("--public-host", publicHost,
                    "Host sent to clients in redirects (default: the listen host)");
     app.add_option("--max-message", config.Limits.MaxMessageBytes,

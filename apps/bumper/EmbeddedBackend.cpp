@@ -15,7 +15,6 @@ EmbeddedBackend::~EmbeddedBackend() {
 
 Platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(
     const std::filesystem::path& database, const std::filesystem::path& seedFolder) {
-    const bool firstUse = !std::filesystem::exists(database);
     std::unique_ptr<EmbeddedBackend> backend(new EmbeddedBackend());
 
     SqliteStoreOptions storeOptions;
@@ -27,19 +26,18 @@ Platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(
     backend->_store = std::move(opened).Value();
     backend->_service = std::make_unique<BackendService>(backend->_store);
 
-    if (firstUse) {
-        const SeedReport report = BackendSeed::Apply(*backend->_store, seedFolder.string(),
-                                                     backend->_service->NowMs() / 1000);
-        for (const auto& error : report.Errors)
-            Platform::Log::Error("EmbeddedBackend: seed: " + error);
-        if (report.Steps.empty()) {
-            backend.reset();
-            // So the next start seeds again.
-            for (const char* suffix : {"", "-wal", "-shm"})
-                std::filesystem::remove(database.string() + suffix);
-            return Platform::Error{"embedded backend: cannot seed from " + seedFolder.string()};
-        }
-    }
+    // Seeded whenever a title of the seed is missing, not only when the file is new: a start
+    // killed before its seed committed, or a seed that failed on a full disk, leaves a database
+    // without titles, and the next start repairs it.
+    const SeedReport report = BackendSeed::ApplyIfMissing(*backend->_store, seedFolder.string(),
+                                                          backend->_service->NowMs() / 1000);
+    for (const auto& error : report.Errors)
+        Platform::Log::Error("EmbeddedBackend: seed: " + error);
+    if (!report.Ok() && report.Steps.empty())
+        return Platform::Error{"embedded backend: cannot seed from " + seedFolder.string()};
+    auto missing = BackendSeed::MissingTitles(*backend->_store, seedFolder.string());
+    if (!missing.Ok() || !missing.Value().empty())
+        return Platform::Error{"embedded backend: titles not seeded in " + database.string()};
 
     BackendHttpServerOptions http;
     http.WorkerThreads = 8;  // one game client and its few kept connections

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 #include <random>
 
 #include "apps/bumper/AutoPlay.h"
@@ -19,6 +20,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
@@ -50,6 +53,8 @@ struct Options {
     std::string StoreKey;
     bool Play = false;
     int ExitOnPlayers = 0;
+    std::string InputScript;
+    std::string Window;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -73,6 +78,22 @@ int RunFrames(Platform::Engine& engine, Platform::Presentation& presentation,
     if (!written)
         return Fail("the screenshot was not written to " + options.Screenshot);
     return code;
+}
+
+// "WxH" in pixels, within what a window can sensibly be.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const auto number = [](const std::string& part, int low, int high, int& out) {
+        if (part.empty() || part.size() > 5 ||
+            part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(part);
+        return out >= low && out <= high;
+    };
+    return number(text.substr(0, x), 320, 16384, width) &&
+           number(text.substr(x + 1), 180, 16384, height);
 }
 
 Platform::Store::DialogAnswer StoreAnswerOf(const Options& options) {
@@ -138,6 +159,11 @@ int main(int argc, char** argv) {
                    "itself included")
         ->check(CLI::Range(1, 4))
         ->excludes(framesOption);
+    app.add_option("--input-script", options.InputScript,
+                   "Replay the key, pointer and gamepad events of this file at their frames "
+                   "(format in README)");
+    app.add_option("--window", options.Window,
+                   "Window (or headless picture) size WxH in pixels, default 1280x720");
     CLI11_PARSE(app, argc, argv);
     if (!options.Screenshot.empty() && options.Frames < 1 && options.ExitOnScene.empty() &&
         options.ExitOnPlayers == 0)
@@ -147,6 +173,20 @@ int main(int argc, char** argv) {
         const auto endpoint = Protocol::Rooms::Endpoint::Parse(options.Rooms);
         if (!endpoint || endpoint->Port == 0)
             return Fail("--rooms must be HOST:PORT, got '" + options.Rooms + "'", 2);
+    }
+
+    Platform::PresentationDef presentationDef;
+    if (!options.Window.empty() &&
+        !ParseWindowSize(options.Window, presentationDef.Width, presentationDef.Height))
+        return Fail("--window must be WxH with W in 320..16384 and H in 180..16384, got '" +
+                        options.Window + "'",
+                    2);
+    std::optional<Platform::InputScript> inputScript;
+    if (!options.InputScript.empty()) {
+        auto loaded = Platform::InputScript::Load(options.InputScript);
+        if (!loaded)
+            return Fail("--input-script: " + loaded.ErrorText(), 2);
+        inputScript = std::move(loaded).Value();
     }
 
     auto folder = Platform::DataPaths::ProfileFolder(options.Profile, options.DataDir);
@@ -184,7 +224,6 @@ int main(int argc, char** argv) {
     def.Seed = options.Seed != 0 ? options.Seed : std::random_device{}();
     Platform::Engine engine(def);
 
-    Platform::PresentationDef presentationDef;
     presentationDef.Headless = options.Headless;
     presentationDef.DrawOnlyForScreenshots = options.Headless;
     // The folder found for the game's data, not one relative to wherever it was started.
@@ -273,6 +312,10 @@ int main(int argc, char** argv) {
         engine.AddSystem(
             std::make_shared<ExitWatch>(std::move(watch), presentation.Value().Render));
     }
+    if (inputScript)
+        presentation.Value().Input->AddSource(std::make_unique<Platform::InputScriptSource>(
+            std::move(*inputScript),
+            &CoreEngine::Scripts::Context::Bindings::GameApplication::SceneSettled));
     engine.Start(options.Scene);
     if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0)
         return engine.Run();

@@ -6,6 +6,7 @@
 #include "game/app/loading/actions/LoadActions.h"
 #include "game/app/reconnect/ReconnectScene.h"
 #include "game/app/scenes/BetweenSceneController.h"
+#include "game/gameplay/GameScene.h"
 #include "game/menu/MainMenuScene.h"
 #include "game/menu/SkillTreeTemplates.h"
 #include "game/menu/VolumePreferences.h"
@@ -113,6 +114,8 @@ void GameApplication::RegisterScenes(Platform::Engine& engine,
         def.MainScene = &Views::MainMenu::MainMenuScene::Fill;
     if (!def.ConnectToGame)
         def.ConnectToGame = &Modules::Game::ConnectToGameScene::Fill;
+    if (!def.Game)
+        def.Game = &::Game::Scripts::GameScene::Fill;
     Managers::ApplicationScenes::Register(engine, root, std::move(def));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,8 +14,8 @@ class IUserCloudStorage {
 public:
     using Callback = std::function<void()>;
     using OnText = std::function<void(const std::string&)>;
-    using OnBalance = std::function<void(int)>;
-    using OnInventory = std::function<void(const std::map<std::string, int>&)>;
+    using OnBalance = std::function<void(std::int64_t)>;
+    using OnInventory = std::function<void(const std::map<std::string, std::int64_t>&)>;
 
     virtual ~IUserCloudStorage() = default;
     /// Logs in under the device's guest identity, creating the account on first use.

@@ -58,10 +58,7 @@ void PlayFabPlayerUserCloudStorage::GetUserInventory(OnInventory onSuccess, Call
         [onSuccess](const Protocol::Backend::GetUserInventoryResponse& response) {
             if (!onSuccess)
                 return;
-            std::map<std::string, int> balances;
-            for (const auto& [code, balance] : response.VirtualCurrency)
-                balances[code] = static_cast<int>(balance);
-            onSuccess(balances);
+            onSuccess(response.VirtualCurrency);
         },
         FailAndSignal(std::move(onError), false));
 }
@@ -97,7 +94,7 @@ void PlayFabPlayerUserCloudStorage::MakePayments(const std::string& virtualCurre
         virtualCurrency, amount,
         [onSuccess](const Protocol::Backend::ModifyCurrencyResponse& response) {
             if (onSuccess)
-                onSuccess(static_cast<int>(response.Balance));
+                onSuccess(response.Balance);
         },
         FailAndSignal(std::move(onError), true));
 }
@@ -108,7 +105,7 @@ void PlayFabPlayerUserCloudStorage::AddCurrency(const std::string& virtualCurren
         virtualCurrency, amount,
         [onSuccess](const Protocol::Backend::ModifyCurrencyResponse& response) {
             if (onSuccess)
-                onSuccess(static_cast<int>(response.Balance));
+                onSuccess(response.Balance);
         },
         FailAndSignal(std::move(onError), true));
 }

@@ -41,10 +41,15 @@ Platform::Routine AddCurrencyAnimationController::Celebrate() {
     co_await Platform::WaitSeconds(HoldAfterLastIcon);
     if (!_view)
         co_return;
+    // Its own window, not the top one: a window opened meanwhile stays open.
+    Platform::GameObject* window = &GetGameObject();
+    while (window->Parent())
+        window = window->Parent();
     std::weak_ptr<Popups::WindowManager> windows = _windowManager;
-    Platform::UiTweens::Fade(*_view, 0.f, FadeOutDuration).OnComplete([windows] {
-        if (auto manager = windows.lock())
-            manager->HideTop();
+    Platform::Ref<Platform::GameObject> own(*window);
+    Platform::UiTweens::Fade(*_view, 0.f, FadeOutDuration).OnComplete([windows, own] {
+        if (auto manager = windows.lock(); manager && own)
+            manager->Hide(own);
     });
 }
 

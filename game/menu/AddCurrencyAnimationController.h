@@ -24,7 +24,7 @@ namespace CoreEngine::Scripts::Views::MainMenu {
 
 /// At the root of a window that celebrates added currency: the window fades in with its
 /// text, a shower of currency icons falls under 2D physics, then the window fades out and
-/// closes the top window. Sits in the window that is on top when it ends.
+/// closes itself (not whatever window is on top by then).
 class AddCurrencyAnimationController final : public Platform::Component {
 public:
     /// Seconds from the start to the first icon.

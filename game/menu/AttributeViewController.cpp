@@ -74,7 +74,7 @@ void AttributeViewController::SetNeedMoreMoney() {
         Cost->Color = NeedMoreMoneyColor;
 }
 
-void AttributeViewController::CheckMoneyCondition(int money) {
+void AttributeViewController::CheckMoneyCondition(std::int64_t money) {
     if (_level >= _maxLevel)
         return;
     if (money < _cost) {

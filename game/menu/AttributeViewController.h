@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,7 +63,7 @@ public:
     void SetNeedMoreMoney();
     /// Enables the row when `money` pays for its price, else SetNeedMoreMoney; nothing at the
     /// highest level.
-    void CheckMoneyCondition(int money);
+    void CheckMoneyCondition(std::int64_t money);
     /// The row's one click action, replacing the one set before.
     void SetOnClick(std::function<void()> action);
 

@@ -1,8 +1,12 @@
 #include "game/menu/CreateTreeController.h"
 
 #include "game/menu/SkillNodeController.h"
+#include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/player/configs/LevelConfig.h"
+#include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
@@ -13,6 +17,35 @@ namespace CoreEngine::Scripts::Views::MainMenu {
 void CreateTreeController::Inject(Platform::DiContainer& container) {
     DataHolder = container.TryResolve<Configs::DataHolder>();
     _vocabulary = container.TryResolve<Modules::Vocabulary::Vocabulary>();
+    _windowManager = container.TryResolve<Popups::WindowManager>();
+    _popupFactory = container.TryResolve<Popups::PopupFactory>();
+    _playerGamestate = container.TryResolve<Modules::BasePlayerGamestate::PlayerGamestate>();
+}
+
+int CreateTreeController::PlayerLevel() const {
+    auto levels = DataHolder ? DataHolder->GetConfig<Configs::LevelConfig>() : nullptr;
+    if (!_playerGamestate || !levels)
+        return -1;
+    return levels->GetLevel(_playerGamestate->Xp.Value());
+}
+
+void CreateTreeController::ShowSkill(const std::string& title, const std::string& descriptionIds,
+                                     int unlockLevel) {
+    if (!_windowManager || !_popupFactory || !_vocabulary)
+        return;
+    const int level = PlayerLevel();
+    std::string body = descriptionIds.empty() ? std::string() : _vocabulary->Get(descriptionIds);
+    std::string unlock = _vocabulary->Get("IDS_SKILL_UNLOCK_LEVEL");
+    if (const std::size_t at = unlock.find("{0}"); at != std::string::npos)
+        unlock.replace(at, 3, std::to_string(unlockLevel));
+    body += "\n\n" + unlock + "\n" +
+            _vocabulary->Get(level >= unlockLevel ? "IDS_SKILL_REACHED" : "IDS_SKILL_NOT_REACHED");
+    std::weak_ptr<Popups::WindowManager> windows = _windowManager;
+    Platform::GameObject& popup = _popupFactory->GetOnlyText(title, body, [windows] {
+        if (auto manager = windows.lock())
+            manager->HideTop();
+    });
+    _windowManager->Show(popup, false);
 }
 
 void CreateTreeController::Init(std::vector<Configs::Data::SkillBaseData> list,
@@ -69,6 +102,20 @@ void CreateTreeController::Lay(const std::string& type, Platform::Vec2 at,
         if (parent)
             towardsParent = *parent - at;
         view->Show(data ? data->Icon : std::string(), title, towardsParent);
+        int unlockLevel = 0;
+        for (const auto& skill : listSkills)
+            if (skill.Type == type) {
+                unlockLevel = skill.UnlockLevel;
+                break;
+            }
+        const int level = PlayerLevel();
+        view->SetLocked(level >= 0 && level < unlockLevel);
+        const std::string descriptionIds = data ? data->DescriptionIds : std::string();
+        Platform::Ref<CreateTreeController> self(this);
+        view->SetOnPress([self, title, descriptionIds, unlockLevel] {
+            if (self)
+                self->ShowSkill(title, descriptionIds, unlockLevel);
+        });
     }
 
     // The downloaded list names the root; the built-in tree may not know it.

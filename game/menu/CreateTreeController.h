@@ -16,6 +16,13 @@ class DataHolder;
 namespace CoreEngine::Scripts::Modules::Vocabulary {
 class Vocabulary;
 }
+namespace CoreEngine::Scripts::Modules::BasePlayerGamestate {
+class PlayerGamestate;
+}
+namespace CoreEngine::Scripts::Views::Popups {
+class PopupFactory;
+class WindowManager;
+}  // namespace CoreEngine::Scripts::Views::Popups
 
 namespace CoreEngine::Scripts::Views::MainMenu {
 
@@ -35,7 +42,8 @@ public:
     /// The kind's presentation now shown.
     Configs::GameSkillsConfig gameSkill;
 
-    void Inject(Platform::DiContainer& container) override;  // DataHolder, _vocabulary
+    /// DataHolder, _vocabulary; the window stack, the popup factory and the player when bound.
+    void Inject(Platform::DiContainer& container) override;
 
     /// Shows the given kind instead of the one shown.
     void Init(std::vector<Configs::Data::SkillBaseData> list, Configs::GameSkillsConfig skill);
@@ -54,8 +62,15 @@ protected:
 
 private:
     void Lay(const std::string& type, Platform::Vec2 at, const Platform::Vec2* parent);
+    /// The player's level, or -1 without a player (nothing looks locked then).
+    int PlayerLevel() const;
+    /// A text popup with the skill's description, its unlock level and whether it is reached.
+    void ShowSkill(const std::string& title, const std::string& descriptionIds, int unlockLevel);
 
     std::shared_ptr<Modules::Vocabulary::Vocabulary> _vocabulary;
+    std::shared_ptr<Popups::WindowManager> _windowManager;
+    std::shared_ptr<Popups::PopupFactory> _popupFactory;
+    std::shared_ptr<Modules::BasePlayerGamestate::PlayerGamestate> _playerGamestate;
 };
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -10,6 +10,7 @@
 #include "game/menu/DisplayGoldCurrencyController.h"
 #include "game/menu/PlayButtonController.h"
 #include "game/menu/PlayerTopBarController.h"
+#include "game/menu/QuitGameController.h"
 #include "game/menu/ShowSettingsButtonController.h"
 #include "game/menu/ShowShopButtonController.h"
 #include "game/menu/ShowSocialButtonController.h"
@@ -136,6 +137,8 @@ void Balances(GameObject& canvas) {
 void Attributes(GameObject& canvas, bool live) {
     GameObject& panel =
         TitledPanel(canvas, "Attributes", "IDS_ATTRIBUTES_TITLE", {20.f, -110.f}, {400.f, 450.f});
+    Popups::PopupWidgets::HelpButton(panel, "IDS_ATTRIBUTES_HELP_TITLE",
+                                     "IDS_ATTRIBUTES_HELP_TEXT");
     GameObject& rows = Element(panel, "Rows", {20.f, -52.f}, {AttributeRowTemplate::Width, 390.f});
     auto& layout = rows.AddComponent<Platform::VerticalLayoutGroup>();
     layout.Spacing = 12.f;
@@ -184,6 +187,7 @@ Platform::Button& Arrow(GameObject& panel, const char* name, float x, float turn
 void Garage(GameObject& canvas, bool live) {
     GameObject& panel =
         TitledPanel(canvas, "Garage", "IDS_SKINS_TITLE", {440.f, -110.f}, {420.f, 450.f});
+    Popups::PopupWidgets::HelpButton(panel, "IDS_SKINS_HELP_TITLE", "IDS_SKINS_HELP_TEXT");
     if (!live) {
         Label(panel, "No player is signed in.", {20.f, -150.f}, {380.f, 40.f}, 24.f,
               TextAnchor::MiddleCenter)
@@ -302,6 +306,7 @@ void MainMenuScene::Fill(Platform::Scene& scene) {
     Garage(canvas, live);
     SkillTrees(canvas);
     Buttons(canvas, live);
+    canvas.CreateChild<Platform::RectTransform>("Quit").AddComponent<QuitGameController>();
 }
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -52,6 +53,25 @@ void SkillNodeController::Show(const std::string& icon, const std::string& title
     rect.SetSize({length - 2.f * Radius, rect.Size().y});
     rect.SetLocalRotation(std::atan2(direction.y, direction.x) * 180.f / 3.14159265f);
     link->SetActive(true);
+}
+
+void SkillNodeController::SetLocked(bool locked) {
+    _locked = locked;
+    if (Platform::Image* ring = Ring.Get())
+        ring->Color = locked ? LockedRingColour : RingColour;
+    // The disc's contents and the title fade; the ring alone stays readable as a shape.
+    const float alpha = locked ? 0.45f : 1.f;
+    for (Platform::Text* text : {Title.Get(), Initial.Get()})
+        if (text)
+            text->Color.a = alpha;
+    if (Platform::Image* icon = Icon.Get())
+        icon->Color.a = alpha;
+}
+
+void SkillNodeController::SetOnPress(std::function<void()> action) {
+    _onPress.Reset();
+    if (Platform::Button* button = Press.Get())
+        _onPress = button->OnClick.Add(std::move(action));
 }
 
 bool SkillNodeController::CanDraw(const std::string& icon) const {

@@ -10,6 +10,8 @@ namespace CoreEngine::Scripts::Views::MainMenu {
 
 namespace {
 
+constexpr float Margin = 14.f;  // the tree view's units
+
 struct Bounds {
     Platform::Vec2 Min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Platform::Vec2 Max{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
@@ -59,7 +61,10 @@ void SkillTreeFitController::LateUpdate() {
     if (bounds.Empty())
         return;
 
-    const Platform::Vec2 size = bounds.Max - bounds.Min;
+    // A margin round the outer titles: text drawn at another window size may come out a little
+    // wider than at the size it was laid out for.
+    const Platform::Vec2 size =
+        bounds.Max - bounds.Min + Platform::Vec2{2.f * Margin, 2.f * Margin};
     const Platform::Vec2 room = area->Size();
     const float scale =
         std::min({MaxScale, room.x / std::max(size.x, 1.f), room.y / std::max(size.y, 1.f)});

@@ -62,6 +62,7 @@ void SkillTreePanel::Build(GameObject& panel) {
                                             Platform::TextAnchor::MiddleCenter, W::TitleColour);
     titleText.Bold = true;
     W::Localized(titleText, "IDS_SKILLS_TITLE");
+    W::HelpButton(panel, "IDS_SKILLS_HELP_TITLE", "IDS_SKILLS_HELP_TEXT");
 
     const float tabsTop = -10.f - TitleHeight - 6.f;
 

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -17,7 +18,6 @@ using Platform::GameObject;
 using Platform::Vec2;
 
 constexpr Platform::Color LinkColour{0.42f, 0.5f, 0.68f, 1.f};
-constexpr Platform::Color RingColour{0.3f, 0.6f, 1.f, 1.f};
 constexpr Platform::Color DiscColour{0.16f, 0.19f, 0.28f, 1.f};
 constexpr Platform::Color IconColour{0.93f, 0.95f, 1.f, 1.f};
 constexpr Platform::Color TitleColour{0.88f, 0.91f, 0.97f, 1.f};
@@ -40,7 +40,12 @@ void BuildNode(GameObject& root) {
     link.SetActive(false);
     node.Link = link;
 
-    Ui::AddImage(root, Platform::Sprites::Circle, RingColour, false);
+    Platform::Image& ring =
+        Ui::AddImage(root, Platform::Sprites::Circle, SkillNodeController::RingColour, true);
+    node.Ring = &ring;
+    auto& press = root.AddComponent<Platform::Button>();
+    press.TargetGraphic = &ring;
+    node.Press = &press;
     GameObject& disc = Centred(root, "Disc", {}, {2.f * R - 8.f, 2.f * R - 8.f});
     Ui::AddImage(disc, Platform::Sprites::Circle, DiscColour, false);
 
@@ -57,7 +62,7 @@ void BuildNode(GameObject& root) {
     // Narrower than a column so neighbours' titles keep apart; a long title takes two lines.
     GameObject& title = Centred(root, "Title", {0.f, -R - 3.f}, {176.f, 70.f}, {0.5f, 1.f});
     Platform::Text& text =
-        Ui::AddText(title, "", 30.f, Platform::TextAnchor::UpperCenter, TitleColour);
+        Ui::AddText(title, "", 26.f, Platform::TextAnchor::UpperCenter, TitleColour);
     text.Bold = true;
     node.Title = &text;
 }

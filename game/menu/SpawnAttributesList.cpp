@@ -105,7 +105,7 @@ void SpawnAttributesList::Upgrade(int index, int cost,
 }
 
 void SpawnAttributesList::CheckMoneyCondition() {
-    const int coins = _currencyModel->Coins.Value();
+    const std::int64_t coins = _currencyModel->Coins.Value();
     for (const auto& row : _attributes)
         if (row)
             row->CheckMoneyCondition(coins);

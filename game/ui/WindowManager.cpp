@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
+#include "platform/ui/Canvas.h"
 
 namespace CoreEngine::Scripts::Views::Popups {
 namespace {
@@ -26,6 +27,10 @@ void WindowManager::Inject(Platform::DiContainer& container) {
 
 void WindowManager::Show(Platform::GameObject& window, bool skipDim) {
     window.DontDestroyOnLoad();
+    // Whatever its size, the top window takes every press and the keyboard's focus, so nothing
+    // under it can be pressed while it is open.
+    if (auto* canvas = window.GetComponent<Platform::Canvas>())
+        canvas->Modal = true;
     _windows.emplace_back(window);
     _signalBus->Fire(CoreSignal::ShowWindowSignal(skipDim));
 }

@@ -20,8 +20,9 @@ class WindowManager {
 public:
     void Inject(Platform::DiContainer& container);  // _signalBus
 
-    /// Marks the window (a root object) to survive scene loads, puts it on top and fires
-    /// ShowWindowSignal with `skipDim`. The same window shown twice takes two entries.
+    /// Marks the window (a root object) to survive scene loads, makes its canvas modal (it takes
+    /// every press on the screen and the keyboard's focus while on top), puts it on top and
+    /// fires ShowWindowSignal with `skipDim`. The same window shown twice takes two entries.
     void Show(Platform::GameObject& window, bool skipDim);
     /// Removes the first entry of this window, destroys it (at the end of the frame) and fires
     /// HideWindowSignal; the destroy and the signal happen also when it is not listed. A window

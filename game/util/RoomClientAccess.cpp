@@ -15,7 +15,7 @@ std::shared_ptr<Platform::Rooms::RoomClient> RoomClientAccess::Get() {
 }
 
 RoomClientAccess::Scope::Scope(const std::shared_ptr<Platform::Rooms::RoomClient>& client)
-    : _previous(_client) {
+    : _held(client), _previous(_client) {
     _client = client;
 }
 

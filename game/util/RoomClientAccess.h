@@ -27,6 +27,7 @@ public:
         Scope& operator=(const Scope&) = delete;
 
     private:
+        std::shared_ptr<Platform::Rooms::RoomClient> _held;
         std::weak_ptr<Platform::Rooms::RoomClient> _previous;
     };
 

@@ -24,7 +24,9 @@ AdOverlay& AdOverlay::Create(Engine& engine, float seconds, std::function<void(S
     using namespace UiBuilder;
     GameObject& root = engine.BeginObject(engine.Scenes().PersistentScene(), ObjectName,
                                           std::make_unique<RectTransform>());
-    root.AddComponent<Canvas>().SortingOrder = OverlaySortingOrder;
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.SortingOrder = OverlaySortingOrder;
+    canvas.Modal = true;
     // The cover takes every pointer hit, so nothing under the ad can be pressed.
     AddImage(Stretch(root, "Cover"), Sprites::Square, {0.02f, 0.02f, 0.05f, 0.96f}, true);
     const Vec2 middle{0.5f, 0.5f};
@@ -34,6 +36,7 @@ AdOverlay& AdOverlay::Create(Engine& engine, float seconds, std::function<void(S
         AddText(Element(root, "Countdown", {0.f, -30.f}, {800.f, 50.f}, middle, middle), "", 30.f,
                 TextAnchor::MiddleCenter, Muted);
     Button& skip = MakeButton(root, "Skip", {-32.f, -32.f}, {160.f, 56.f}, Accent);
+    skip.IsCancel = true;
     RectOf(skip.GetGameObject())
         .Place({1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-32.f, -32.f}, {160.f, 56.f});
 

@@ -116,12 +116,15 @@ void Engine::Frame(double now) {
         _fixedAccumulator -= _time.FixedDeltaTime;
         _time.InFixedStep = true;
         _time.DeltaTime = _time.FixedDeltaTime;
+        _time.FixedTime += _time.FixedDeltaTime;
         ForEachRunning(&Component::FixedUpdate);
         for (auto& system : _systems)
             system->FixedStep(*this, _time.FixedDeltaTime);
         _time.InFixedStep = false;
         _time.DeltaTime = frameDelta;
     }
+    _time.FixedFraction =
+        static_cast<float>(std::clamp(_fixedAccumulator / _time.FixedDeltaTime, 0.0, 1.0));
 
     ForEachRunning(&Component::Update);
     for (auto& system : _systems)

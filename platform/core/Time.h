@@ -15,6 +15,13 @@ struct Time {
     double UnscaledTimeSinceStart = 0.0;  ///< seconds of real time since the engine started
     double Realtime = 0.0;                ///< the clock's own reading in seconds
     std::int64_t FrameCount = 0;          ///< frames begun so far
+    /// Seconds of scaled time that the physics steps have simulated: the time of the bodies'
+    /// current pose (stamp states sent over the network with it). Inside FixedUpdate, the time
+    /// of the step about to run.
+    double FixedTime = 0.0;
+    /// How far the frame lies past the last physics step, in steps (0 to 1): what is drawn is
+    /// this far from the bodies' previous pose to their current one.
+    float FixedFraction = 0.f;
     bool InFixedStep = false;
 };
 

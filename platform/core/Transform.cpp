@@ -163,4 +163,47 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+void Transform::SetStepPoses(Vec2 previousPosition, float previousRotation, Vec2 position,
+                             float rotation) {
+    _steps = StepPoses{previousPosition, previousRotation, position, rotation};
+}
+
+void Transform::DrawnPose(Vec3& position, float& rotation) const {
+    position = Position();
+    rotation = Rotation();
+    const Transform* mover = this;
+    while (mover && !mover->_steps)
+        mover = mover->Parent();
+    if (!mover)
+        return;
+    const StepPoses& steps = *mover->_steps;
+    const Vec3 moverPosition = mover == this ? position : mover->Position();
+    const float moverRotation = mover == this ? rotation : mover->Rotation();
+    // Placed by code after the last step: a teleport is drawn at once, never smeared.
+    if (moverPosition.XY() != steps.Position || moverRotation != steps.Rotation)
+        return;
+    const float fraction = GetEngine().GetTime().FixedFraction;
+    const Vec2 drawn = Vec2::Lerp(steps.PreviousPosition, steps.Position, fraction);
+    // Body angles are continuous (never wrapped), so a plain blend turns the short way.
+    const float turn = steps.PreviousRotation +
+                       (steps.Rotation - steps.PreviousRotation) * fraction - moverRotation;
+    const Vec2 offset = (position - moverPosition).XY().Rotated(turn);
+    position = {drawn.x + offset.x, drawn.y + offset.y, position.z};
+    rotation += turn;
+}
+
+Vec3 Transform::DrawnPosition() const {
+    Vec3 position;
+    float rotation = 0.f;
+    DrawnPose(position, rotation);
+    return position;
+}
+
+float Transform::DrawnRotation() const {
+    Vec3 position;
+    float rotation = 0.f;
+    DrawnPose(position, rotation);
+    return rotation;
+}
+
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,21 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform& ancestor) const;
 
+    /// Where this object is drawn in the current frame, for rendering and for code that places
+    /// what is drawn (a camera over a car); game logic reads Position. Under a simulated body the
+    /// object is drawn between the body's last two physics steps, Time::FixedFraction of the way,
+    /// so motion looks even at any frame rate; a body that code moved since its last step is
+    /// drawn where it now is.
+    Vec3 DrawnPosition() const;
+    /// Degrees, as Rotation.
+    float DrawnRotation() const;
+    void DrawnPose(Vec3& position, float& rotation) const;
+
+    /// Set by a simulated body after each physics step: its world pose before and after it.
+    void SetStepPoses(Vec2 previousPosition, float previousRotation, Vec2 position, float rotation);
+    /// The object is no longer moved by physics steps: drawn where it is.
+    void ClearStepPoses() { _steps.reset(); }
+
 protected:
     bool RunsPerFrame() const override { return false; }
 
@@ -63,6 +79,14 @@ private:
     Vec3 _localPosition;
     float _localRotation = 0.f;
     Vec3 _localScale = Vec3::One();
+
+    struct StepPoses {
+        Vec2 PreviousPosition;
+        float PreviousRotation = 0.f;
+        Vec2 Position;
+        float Rotation = 0.f;
+    };
+    std::optional<StepPoses> _steps;
 };
 
 }  // namespace Platform

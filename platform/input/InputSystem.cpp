@@ -2,11 +2,18 @@
 
 namespace Platform {
 
-InputSystem::InputSystem(std::unique_ptr<IInputSource> source) : _source(std::move(source)) {}
+InputSystem::InputSystem(std::unique_ptr<IInputSource> source) {
+    AddSource(std::move(source));
+}
+
+void InputSystem::AddSource(std::unique_ptr<IInputSource> source) {
+    if (source)
+        _sources.push_back(std::move(source));
+}
 
 void InputSystem::BeginFrame(Engine& engine) {
-    if (_source)
-        _source->Poll(_input, engine);
+    for (auto& source : _sources)
+        source->Poll(_input, engine);
     _input.BeginFrame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/input/IInputSource.h"
@@ -14,6 +15,8 @@ class InputSystem final : public EngineSystem {
 public:
     /// Without a source only pushed (simulated) events arrive.
     explicit InputSystem(std::unique_ptr<IInputSource> source = nullptr);
+    /// Adds a source polled after those before it (a replayed script beside the devices).
+    void AddSource(std::unique_ptr<IInputSource> source);
 
     void BeginFrame(Engine& engine) override;
 
@@ -24,7 +27,7 @@ public:
     static Input* Of(const Engine& engine);
 
 private:
-    std::unique_ptr<IInputSource> _source;
+    std::vector<std::unique_ptr<IInputSource>> _sources;
     Input _input;
 };
 

@@ -73,6 +73,8 @@ enum class Key : std::uint16_t {
     RightShift,
     RightAlt,
     RightGui,
+    /// The phone's back key (SDL's AC Back).
+    AcBack = 270,
 };
 
 /// One past the highest key code.

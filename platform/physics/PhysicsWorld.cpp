@@ -2,8 +2,13 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 #include "platform/core/Assert.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace Platform {
@@ -85,6 +90,10 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    return PhysicsSystem::Of(scene.GetEngine()).WorldOf(scene);
+}
+
 void PhysicsWorld::SetGravity(Vec2 gravity) {
     _def.Gravity = gravity;
     const Vec2 g = ToBox(gravity);
@@ -111,6 +120,54 @@ void PhysicsWorld::Step(float seconds) {
 void PhysicsWorld::WriteTransforms() {
     for (Rigidbody2D* body : _bodies)
         body->WriteTransform();
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 from, Vec2 to, const RaycastFilter2D& filter) const {
+    class Closest final : public b2RayCastCallback {
+    public:
+        explicit Closest(const RaycastFilter2D& filter) : _filter(filter) {}
+
+        float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                            float fraction) override {
+            auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+            if (!collider || collider->GetGameObject().IsDestroying() ||
+                (fixture->IsSensor() && !_filter.HitTriggers) ||
+                (_filter.IgnoreBody && collider->AttachedRigidbody() == _filter.IgnoreBody))
+                return -1.f;  // not this one: go on as if it were not there
+            Found = collider;
+            Point = point;
+            Normal = normal;
+            Fraction = fraction;
+            return fraction;  // only closer ones from now on
+        }
+
+        Collider2D* Found = nullptr;
+        b2Vec2 Point;
+        b2Vec2 Normal;
+        float Fraction = 0.f;
+
+    private:
+        const RaycastFilter2D& _filter;
+    };
+
+    RaycastHit2D hit;
+    const Vec2 a = ToBox(from);
+    const Vec2 b = ToBox(to);
+    const Vec2 span = b - a;
+    // Box2D asserts on a segment without length; NaN never compares greater.
+    if (!(span.SqrLength() > 1e-12f) || !std::isfinite(span.x) || !std::isfinite(span.y))
+        return hit;
+    Closest closest(filter);
+    _world->RayCast(&closest, {a.x, a.y}, {b.x, b.y});
+    if (!closest.Found)
+        return hit;
+    hit.Collider = closest.Found;
+    hit.Rigidbody = closest.Found->AttachedRigidbody();
+    hit.Point = FromBox(V2(closest.Point));
+    hit.Normal = V2(closest.Normal);
+    hit.Fraction = closest.Fraction;
+    hit.Distance = (to - from).Length() * closest.Fraction;
+    return hit;
 }
 
 }  // namespace Platform

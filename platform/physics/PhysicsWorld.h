@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/RaycastHit2D.h"
 
 class b2World;
 
@@ -30,6 +31,13 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    /// The world of `scene`, made on first use with the engine's defaults (a physics system is
+    /// added when there is none). A scene's builder sets its world up through it, e.g.
+    /// `PhysicsWorld::Of(scene).SetGravity(PhysicsWorld::NoGravity)` for a top-down scene; the
+    /// setting lives as long as the scene and applies to bodies made before and after it.
+    static PhysicsWorld& Of(Scene& scene);
+    static constexpr Vec2 NoGravity{0.f, 0.f};
+
     Scene& GetScene() const { return *_scene; }
     /// World units per second squared.
     Vec2 Gravity() const { return _def.Gravity; }
@@ -37,6 +45,12 @@ public:
     float LengthScale() const { return _def.LengthScale; }
     /// Box2D bodies in the world (rigid bodies and static colliders).
     int BodyCount() const;
+
+    /// The first collider that the segment from `from` to `to` (world units) enters, or an
+    /// empty hit. Shapes that contain `from` are not hit, nor colliders of objects being
+    /// destroyed. Sees colliders as they stand now, except static colliders and bodies that
+    /// code moved since the last physics step: those are where that step left them.
+    RaycastHit2D Raycast(Vec2 from, Vec2 to, const RaycastFilter2D& filter = {}) const;
 
 private:
     friend class Collider2D;

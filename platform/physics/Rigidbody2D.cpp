@@ -50,6 +50,7 @@ void Rigidbody2D::OnEnable() {
 
 void Rigidbody2D::OnDisable() {
     DestroyBody(true);
+    GetTransform().ClearStepPoses();
 }
 
 float Rigidbody2D::LengthScale() const {
@@ -61,6 +62,8 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     if (!_body)
         return;
     _body->SetType(ToBox(type));
+    if (type == RigidbodyType2D::Static)
+        GetTransform().ClearStepPoses();  // no more steps: drawn where it stands
     RefreshMass();
 }
 
@@ -233,7 +236,7 @@ void Rigidbody2D::RefreshMass() {
 }
 
 void Rigidbody2D::SyncFromTransform() {
-    const Transform& t = GetTransform();
+    Transform& t = GetTransform();
     const Vec2 position = t.Position().XY();
     const float rotation = t.Rotation();
     if (position == _lastPosition && rotation == _lastRotation)
@@ -242,6 +245,8 @@ void Rigidbody2D::SyncFromTransform() {
     _lastRotation = rotation;
     _body->SetTransform(B2(_world->ToBox(position)), rotation * Deg2Rad);
     _body->SetAwake(true);
+    // The step starts from where code put it, not from the pose before.
+    t.SetStepPoses(position, rotation, position, rotation);
 }
 
 void Rigidbody2D::WriteTransform() {
@@ -251,9 +256,12 @@ void Rigidbody2D::WriteTransform() {
     const Vec2 p = V2(_body->GetPosition()) * _world->LengthScale();
     t.SetPosition({p.x, p.y, t.Position().z});
     t.SetRotation(_body->GetAngle() * Rad2Deg);
+    const Vec2 before = _lastPosition;
+    const float turnedFrom = _lastRotation;
     // Read back, so rounding in the parent's frame does not look like a move by code.
     _lastPosition = t.Position().XY();
     _lastRotation = t.Rotation();
+    t.SetStepPoses(before, turnedFrom, _lastPosition, _lastRotation);
 }
 
 }  // namespace Platform

@@ -24,12 +24,16 @@ float Camera::ScreenScaleAt(float depth) const {
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-    const Transform& t = GetTransform();
-    const Vec3 eye = t.Position();
+    const Vec3 screen = WorldToScreenPoint(world);
+    return {screen.x / Screen::Width, screen.y / Screen::Height, screen.z};
+}
+
+Vec3 Camera::WorldToScreenPointFrom(Vec3 eye, float rotation, Vec3 world) const {
     const float depth = world.z - eye.z;
     const float height = ViewHeightAt(depth);
-    const Vec2 offset = (world - eye).XY().Rotated(-t.Rotation());
-    return {0.5f + offset.x / (height * Screen::Aspect), 0.5f + offset.y / height, depth};
+    const Vec2 offset = (world - eye).XY().Rotated(-rotation);
+    return {(0.5f + offset.x / (height * Screen::Aspect)) * Screen::Width,
+            (0.5f + offset.y / height) * Screen::Height, depth};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
@@ -42,8 +46,8 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    const Vec3 v = WorldToViewportPoint(world);
-    return {v.x * Screen::Width, v.y * Screen::Height, v.z};
+    const Transform& t = GetTransform();
+    return WorldToScreenPointFrom(t.Position(), t.Rotation(), world);
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {

@@ -35,6 +35,8 @@ public:
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
+    /// As WorldToScreenPoint with the camera at the given pose (its drawn pose, when drawing).
+    Vec3 WorldToScreenPointFrom(Vec3 eye, float rotation, Vec3 world) const;
 
 protected:
     bool RunsPerFrame() const override { return false; }

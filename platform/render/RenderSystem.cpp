@@ -88,18 +88,22 @@ void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
                          return a->SortingOrder < b->SortingOrder;
                      });
 
-    const Vec3 eye = camera->GetTransform().Position();
-    const float cameraTurn = camera->GetTransform().Rotation();
+    // Drawn poses: bodies (and a camera riding one) between their last two physics steps.
+    Vec3 eye;
+    float cameraTurn = 0.f;
+    camera->GetTransform().DrawnPose(eye, cameraTurn);
     for (const SpriteRenderer* sprite : _visible) {
         const Color tint = sprite->Color.WithAlpha(sprite->Color.a * sprite->Opacity);
         if (tint.a <= 0.f)
             continue;
         const Transform& t = sprite->GetTransform();
-        const Vec3 position = t.Position();
+        Vec3 position;
+        float rotation = 0.f;
+        t.DrawnPose(position, rotation);
         const float depth = position.z - eye.z;
         if (depth < camera->NearDistance)
             continue;
-        const Vec3 centre = camera->WorldToScreenPoint(position);
+        const Vec3 centre = camera->WorldToScreenPointFrom(eye, cameraTurn, position);
         const float scale = camera->ScreenScaleAt(depth);
         const Vec3 lossy = t.LossyScale();
         const Vec2 half{sprite->Size.x * lossy.x * scale * 0.5f,
@@ -108,7 +112,7 @@ void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
         if (centre.x + reach < 0.f || centre.x - reach > Screen::Width || centre.y + reach < 0.f ||
             centre.y - reach > Screen::Height)
             continue;
-        const float turn = t.Rotation() - cameraTurn;
+        const float turn = rotation - cameraTurn;
         const Vec2 local[4] = {
             {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
         Quad quad;

@@ -16,7 +16,8 @@ struct Sprite {
 
 /// The procedural shapes, drawn white (tintable) where not noted, cached as textures. Beside
 /// these, the game's art is drawn the same way under the names its configuration uses: the
-/// skins' cars "car_0".."car_3" (light, for a tint), and in their own colours the icons
+/// skins' cars "car_0".."car_3" (light, for a tint; "car_0_body".."car_3_body" are the same
+/// without their front wheels, for cars that turn them), and in their own colours the icons
 /// "icon_health", "icon_defence", "icon_attack" and "icon_speed".
 namespace Sprites {
 inline const Sprite Square{"Square"};

@@ -233,7 +233,7 @@ void CoinPile(Painter& p, int size) {
 
 // The game's own art, named as its configuration assets name it: the four skins' cars (drawn
 // light, tinted by the skin), and the attribute icons (in their colours).
-void SkinCar(Painter& p, int kind) {
+void SkinCar(Painter& p, int kind, bool frontWheels) {
     constexpr Rgb glass{112, 132, 158};
     constexpr Rgb trim{200, 200, 204};
     constexpr Rgb lamp{255, 244, 190};
@@ -242,7 +242,8 @@ void SkinCar(Painter& p, int kind) {
     const float wide = kind == 2 ? 4.f : 0.f;  // the rammer sits wider on its wheels
     for (float x : {3.f - wide * 0.5f, 51.f + wide * 0.5f})
         for (float y : {18.f, 84.f})
-            p.RoundedBox(x, y, x + 10.f, y + 26.f, 3.f, tyre);
+            if (frontWheels || y > 50.f)
+                p.RoundedBox(x, y, x + 10.f, y + 26.f, 3.f, tyre);
     if (kind == 1) {  // a pointed nose
         p.Polygon({{14.f, 20.f}, {32.f, 2.f}, {50.f, 20.f}}, White);
         p.RoundedBox(10.f, 14.f, 54.f, 125.f, 14.f, White);
@@ -270,9 +271,14 @@ void SkinCar(Painter& p, int kind) {
 }
 
 ShapeImage BuildArt(std::string_view name) {
-    for (int kind = 0; kind < 4; ++kind)
-        if (name == std::string("car_") + static_cast<char>('0' + kind))
-            return {Draw(64, 128, [kind](Painter& p) { SkinCar(p, kind); }), 0};
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::string car = std::string("car_") + static_cast<char>('0' + kind);
+        if (name == car)
+            return {Draw(64, 128, [kind](Painter& p) { SkinCar(p, kind, true); }), 0};
+        // For cars whose front wheels turn as children of their own.
+        if (name == car + "_body")
+            return {Draw(64, 128, [kind](Painter& p) { SkinCar(p, kind, false); }), 0};
+    }
     if (name == "icon_health")  // a heart with a white cross
         return {Draw(128, 128,
                      [](Painter& p) {
@@ -416,6 +422,7 @@ bool SpriteShapes::IsShape(std::string_view name) {
                                       "Arrow",       "Star",         "Car",         "CarBody",
                                       "Wheel",       "CarWreck",     "Spark",       "Explosion",
                                       "car_0",       "car_1",        "car_2",       "car_3",
+                                      "car_0_body",  "car_1_body",   "car_2_body",  "car_3_body",
                                       "icon_health", "icon_defence", "icon_attack", "icon_speed"};
     for (const char* n : names)
         if (name == n)

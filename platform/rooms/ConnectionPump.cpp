@@ -15,6 +15,7 @@ constexpr int ServiceWaitMs = 1;
 constexpr std::uint32_t TimeoutMinimumMs = 3000;
 constexpr std::uint32_t TimeoutMaximumMs = 10000;
 constexpr std::size_t LinksPerHost = 8;  // endpoint, worker, and ones on their way out
+constexpr std::int64_t QualityPublishMs = 50;
 
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -94,6 +95,30 @@ void ConnectionPump::SetBackgroundTimeout(double seconds) {
         static_cast<std::int64_t>(std::max(MinBackgroundSeconds, seconds) * 1000);
 }
 
+bool ConnectionPump::Quality(std::uint64_t link, LinkQuality& quality) const {
+    std::lock_guard lock(_mutex);
+    const auto found = _quality.find(link);
+    if (found == _quality.end())
+        return false;
+    quality = found->second;
+    return true;
+}
+
+void ConnectionPump::PublishQuality() {
+    std::map<std::uint64_t, LinkQuality> quality;
+    for (const LinkState* link : _links) {
+        if (!link->Connected || link->Closing)
+            continue;
+        const ENetPeer& peer = *link->Peer;
+        quality[link->Id] = {static_cast<double>(peer.roundTripTime),
+                             static_cast<double>(peer.roundTripTimeVariance),
+                             static_cast<double>(peer.packetLoss) /
+                                 static_cast<double>(ENET_PEER_PACKET_LOSS_SCALE)};
+    }
+    std::lock_guard lock(_mutex);
+    _quality.swap(quality);
+}
+
 void ConnectionPump::Emit(Event event) {
     std::lock_guard lock(_mutex);
     _events.push_back(std::move(event));
@@ -167,6 +192,7 @@ void ConnectionPump::Run() {
         _links.erase(std::find(_links.begin(), _links.end(), link));
         delete link;
     };
+    std::int64_t lastPublishMs = 0;
     while (!_stop.load(std::memory_order_relaxed)) {
         std::vector<Command> commands;
         {
@@ -241,6 +267,10 @@ void ConnectionPump::Run() {
             }
             ++i;
         }
+        if (now - lastPublishMs >= QualityPublishMs) {
+            lastPublishMs = now;
+            PublishQuality();
+        }
     }
     for (LinkState* link : _links) {
         if (link->Connected) {
@@ -251,6 +281,7 @@ void ConnectionPump::Run() {
         delete link;
     }
     _links.clear();
+    PublishQuality();
     if (host)
         enet_host_destroy(host);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +41,14 @@ public:
         std::vector<std::uint8_t> Bytes;
     };
 
+    /// How a connected link fares, as ENet measures it on its reliable traffic and pings.
+    struct LinkQuality {
+        double RoundTripMs = 0;          // smoothed round trip, milliseconds
+        double RoundTripVarianceMs = 0;  // its mean deviation, milliseconds
+        double Loss = 0;                 // share of reliable packets lost, 0 to 1 (smoothed
+                                         // over ENet's 10 s windows)
+    };
+
     ConnectionPump();
     ~ConnectionPump();  // drops every link at once and joins the thread
     ConnectionPump(const ConnectionPump&) = delete;
@@ -59,6 +68,8 @@ public:
     /// Seconds without Touch() after which every link is closed (cause Background); at least
     /// MinBackgroundSeconds.
     void SetBackgroundTimeout(double seconds);
+    /// The link's quality as last seen by the I/O thread; false while it is not connected.
+    bool Quality(std::uint64_t link, LinkQuality& quality) const;
 
     /// A main thread that misses Touch() for less than this is busy (a slow frame, a scene
     /// build), not in the background, whatever the time-out: 0 must not drop a running game.
@@ -83,9 +94,12 @@ private:
     void Execute(Command& command);
     void Emit(Event event);
 
-    std::mutex _mutex;  // guards _commands, _events
+    void PublishQuality();
+
+    mutable std::mutex _mutex;  // guards _commands, _events, _quality
     std::vector<Command> _commands;
     std::vector<Event> _events;
+    std::map<std::uint64_t, LinkQuality> _quality;  // connected links only
     std::atomic<std::uint64_t> _nextLink{0};
     std::atomic<std::int64_t> _lastTouchMs;
     std::atomic<std::int64_t> _backgroundTimeoutMs{60'000};

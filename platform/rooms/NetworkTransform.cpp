@@ -26,8 +26,9 @@ bool SamePose(const NetworkPose& a, const NetworkPose& b) {
 void NetworkTransform::Awake() {
     _view = GetComponent<NetworkView>();
     _body = GetComponent<Rigidbody2D>();
-    if (IsCopy() && KinematicCopies && _body)
-        _body->SetBodyType(RigidbodyType2D::Kinematic);
+    _stepClock = GetEngine().GetTime().TimeSinceStart;
+    if (IsCopy() && _body)
+        _body->SetGravityScale(0.f);
 }
 
 bool NetworkTransform::IsCopy() const {
@@ -36,15 +37,20 @@ bool NetworkTransform::IsCopy() const {
 }
 
 double NetworkTransform::Now() const {
-    return GetEngine().GetTime().UnscaledTimeSinceStart;
+    return _body ? _stepClock : GetEngine().GetTime().UnscaledTimeSinceStart;
 }
 
 NetworkPose NetworkTransform::CurrentPose() const {
     NetworkPose pose;
     pose.Position = GetTransform().Position();
     pose.Rotation = GetTransform().Rotation();
-    if (const Rigidbody2D* body = _body.Get())
+    if (const Rigidbody2D* body = _body.Get()) {
+        // The pose of the last step, whatever is drawn between steps.
+        const Vec2 p = body->Position();
+        pose.Position = {p.x, p.y, pose.Position.z};
+        pose.Rotation = body->Rotation();
         pose.Velocity = body->Velocity();
+    }
     return pose;
 }
 
@@ -65,8 +71,58 @@ void NetworkTransform::Receive(const ObjectState& state) {
     EnsureInterpolator().Add(state, Now());
 }
 
+void NetworkTransform::FixedUpdate() {
+    if (!_body)
+        return;
+    // The pose now is that of the step just done; the one about to run ends a step later.
+    const double poseTime = _stepClock;
+    _stepClock += GetEngine().GetTime().FixedDeltaTime;
+    if (IsCopy()) {
+        SteerCopy();
+        return;
+    }
+    const NetworkView* view = _view.Get();
+    if (view && view->IsMine())
+        SendIfDue(CurrentPose(), poseTime);
+}
+
+void NetworkTransform::SteerCopy() {
+    Rigidbody2D& body = *_body;
+    StateInterpolator& interpolator = EnsureInterpolator();
+    if (interpolator.Buffered() == 0) {
+        body.SetVelocity({});  // stays where it was made until its owner says otherwise
+        body.SetAngularVelocity(0.f);
+        return;
+    }
+    const float step = GetEngine().GetTime().FixedDeltaTime;
+    const NetworkPose target = *interpolator.Update(_stepClock);
+    const NetworkPose at = CurrentPose();
+    const bool snapped = interpolator.Snaps() != _snapsSeen;
+    _snapsSeen = interpolator.Snaps();
+    if (!_onPath || snapped || body.BodyType() == RigidbodyType2D::Static ||
+        Vec3::Distance(at.Position, _onPath->Position) >= Interpolation.SnapDistance) {
+        GetTransform().SetPosition({target.Position.x, target.Position.y, at.Position.z});
+        GetTransform().SetRotation(target.Rotation);
+        // Still for this one step: the path's own motion takes over from the next.
+        body.SetVelocity({});
+        body.SetAngularVelocity(0.f);
+        _onPath = target;
+        return;
+    }
+    // The path's own motion over the step, plus a share of the distance from it.
+    const float close = FollowTime > 0 ? 1.f - std::exp(-step / FollowTime) : 1.f;
+    const Vec2 velocity = (target.Position - _onPath->Position).XY() / step +
+                          (_onPath->Position - at.Position).XY() * (close / step);
+    const float turn = DeltaDegrees(_onPath->Rotation, target.Rotation) / step +
+                       DeltaDegrees(at.Rotation, _onPath->Rotation) * (close / step);
+    // Box2D takes drag off the velocity before it moves the body: give it back up front.
+    body.SetVelocity(velocity * (1.f + step * body.LinearDrag()));
+    body.SetAngularVelocity(turn * (1.f + step * body.AngularDrag()));
+    _onPath = target;
+}
+
 void NetworkTransform::Update() {
-    if (!IsCopy())
+    if (!IsCopy() || _body)
         return;
     StateInterpolator& interpolator = EnsureInterpolator();
     if (interpolator.Buffered() == 0)
@@ -74,28 +130,30 @@ void NetworkTransform::Update() {
     const auto pose = interpolator.Update(Now());
     GetTransform().SetPosition(pose->Position);
     GetTransform().SetRotation(pose->Rotation);
-    if (Rigidbody2D* body = _body.Get())
-        body->SetVelocity(pose->Velocity);
 }
 
 void NetworkTransform::LateUpdate() {
     const NetworkView* view = _view.Get();
-    if (!view || !view->IsMine())
+    if (_body || !view || !view->IsMine())
         return;
     const double now = Now();
     NetworkPose pose = CurrentPose();
-    if (!_body && _lastSent && now > _lastSendTime) {
+    if (_lastSent && now > _lastSendTime) {
         pose.Velocity =
             (pose.Position - _lastSent->Position).XY() / static_cast<float>(now - _lastSendTime);
     }
+    SendIfDue(pose, now);
+}
+
+void NetworkTransform::SendIfDue(const NetworkPose& pose, double time) {
     const bool still = _lastSent && SamePose(pose, *_lastSent);
     const double interval = still ? RestInterval : (SendRate > 0 ? 1.0 / SendRate : 0.0);
-    // Slack for rounding, so that three frames of 1/60 s make one interval of 1/20 s.
-    if (_lastSent && now - _lastSendTime + 1e-6 < interval)
+    // Slack for rounding, so that two steps of 0.02 s make one interval of 1/25 s.
+    if (_lastSent && time - _lastSendTime + 1e-6 < interval)
         return;
-    if (view->SendState(pose, now)) {
+    if (_view->SendState(pose, time)) {
         _lastSent = pose;
-        _lastSendTime = now;
+        _lastSendTime = time;
     }
 }
 

@@ -125,6 +125,13 @@ void RoomClient::Disconnect() {
     _state = ClientState::Disconnecting;
 }
 
+std::optional<ConnectionPump::LinkQuality> RoomClient::Quality() const {
+    ConnectionPump::LinkQuality quality;
+    if (!_pump || !_link || !_pump->Quality(_link, quality))
+        return std::nullopt;
+    return quality;
+}
+
 void RoomClient::SetBackgroundTimeout(double seconds) {
     _backgroundTimeout = seconds;
     _settings.BackgroundTimeout = seconds;

@@ -75,6 +75,10 @@ public:
         return _state == ClientState::ConnectedToMaster || _state == ClientState::InRoom;
     }
     const std::string& GameVersion() const { return _gameVersion; }
+    /// Round trip and loss of the current connection (the endpoint's or the room's); nullopt
+    /// while there is none. ENet measures them on reliable traffic and its pings, which it
+    /// sends at least twice a second, so they follow a change of the link within seconds.
+    std::optional<ConnectionPump::LinkQuality> Quality() const;
 
     // Matchmaking
     /// The local player's nickname, sent when joining (at most 64 bytes).

@@ -12,15 +12,6 @@ namespace {
 constexpr double OffsetFollow = 0.05;
 constexpr std::size_t MaxSamples = 64;
 
-float DeltaAngle(float from, float to) {
-    float delta = std::fmod(to - from, 360.f);
-    if (delta > 180.f)
-        delta -= 360.f;
-    if (delta <= -180.f)
-        delta += 360.f;
-    return delta;
-}
-
 NetworkPose PoseOf(const ObjectState& state) {
     NetworkPose pose;
     pose.Position = {state.Position.X, state.Position.Y, state.Position.Z};
@@ -30,6 +21,15 @@ NetworkPose PoseOf(const ObjectState& state) {
 }
 
 }  // namespace
+
+float DeltaDegrees(float from, float to) {
+    float delta = std::fmod(to - from, 360.f);
+    if (delta > 180.f)
+        delta -= 360.f;
+    if (delta <= -180.f)
+        delta += 360.f;
+    return delta;
+}
 
 StateInterpolator::StateInterpolator(InterpolationSettings settings) : _settings(settings) {}
 
@@ -97,7 +97,7 @@ void StateInterpolator::Add(const ObjectState& state, double now) {
     if (!before)
         return;
     _positionError += before->Position - after.Position;
-    _rotationError = DeltaAngle(after.Rotation, before->Rotation + _rotationError);
+    _rotationError = DeltaDegrees(after.Rotation, before->Rotation + _rotationError);
     if (_positionError.Length() >= _settings.SnapDistance) {
         _positionError = {};
         _rotationError = 0.f;
@@ -120,7 +120,7 @@ std::optional<NetworkPose> StateInterpolator::Target(double now) const {
         const float t = static_cast<float>((render - a.Time) / (b.Time - a.Time));
         NetworkPose pose;
         pose.Position = Vec3::Lerp(a.Pose.Position, b.Pose.Position, t);
-        pose.Rotation = a.Pose.Rotation + DeltaAngle(a.Pose.Rotation, b.Pose.Rotation) * t;
+        pose.Rotation = a.Pose.Rotation + DeltaDegrees(a.Pose.Rotation, b.Pose.Rotation) * t;
         pose.Velocity = Vec2::Lerp(a.Pose.Velocity, b.Pose.Velocity, t);
         return pose;
     }
@@ -131,7 +131,7 @@ std::optional<NetworkPose> StateInterpolator::Target(double now) const {
     float turnRate = 0.f;  // degrees per second, from the last two states
     if (_samples.size() >= 2) {
         const Sample& previous = _samples[_samples.size() - 2];
-        turnRate = DeltaAngle(previous.Pose.Rotation, last.Pose.Rotation) /
+        turnRate = DeltaDegrees(previous.Pose.Rotation, last.Pose.Rotation) /
                    static_cast<float>(last.Time - previous.Time);
     }
     NetworkPose pose = last.Pose;

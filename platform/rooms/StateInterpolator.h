@@ -17,9 +17,13 @@ struct NetworkPose {
     Vec2 Velocity;         // world units per second
 };
 
-/// How a copy follows its owner's states.
+/// The turn from `from` to `to` in degrees, in (-180, 180].
+float DeltaDegrees(float from, float to);
+
+/// How a copy follows its owner's states. The delay covers two intervals of 25 states a second
+/// (one state may be lost without running past the newest) and 40 ms of spread in arrival.
 struct InterpolationSettings {
-    double Delay = 0.1;              // seconds the copy is shown behind the owner's states
+    double Delay = 0.12;             // seconds the copy is shown behind the owner's states
     double MaxExtrapolation = 0.25;  // seconds it runs on past the newest state when one is late
     double CorrectionTime = 0.15;    // seconds in which a small error fades to 1/e of itself
     float SnapDistance = 3.f;  // world units: an error at least this large (a respawn) is shown

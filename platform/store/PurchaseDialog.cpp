@@ -19,7 +19,9 @@ PurchaseDialog& PurchaseDialog::Open(Engine& engine, const Product& product,
                                      std::function<void(bool)> answer) {
     GameObject& root = engine.BeginObject(engine.Scenes().PersistentScene(), "StorePurchaseDialog",
                                           std::make_unique<RectTransform>());
-    root.AddComponent<Canvas>().SortingOrder = SortingOrder;
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.SortingOrder = SortingOrder;
+    canvas.Modal = true;
     // The dim takes every touch: nothing under the dialog can be pressed while it is open.
     AddImage(Stretch(root, "Dim"), Sprites::Square, {0.f, 0.f, 0.f, 0.55f}, true);
     GameObject& box = Element(root, "Box", {0.f, 0.f}, {520.f, 300.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
@@ -35,6 +37,7 @@ PurchaseDialog& PurchaseDialog::Open(Engine& engine, const Product& product,
                             {472.f, 44.f}, 26.f, TextAnchor::MiddleLeft, {0.1f, 0.1f, 0.12f, 1.f});
     Button& cancel =
         MakeButton(box, "Cancel", {24.f, -220.f}, {220.f, 56.f}, {0.55f, 0.58f, 0.64f, 1.f});
+    cancel.IsCancel = true;
     Button& buy = MakeButton(box, "Buy", {276.f, -220.f}, {220.f, 56.f}, {0.2f, 0.62f, 0.3f, 1.f});
 
     auto& dialog = root.AddComponent<PurchaseDialog>();

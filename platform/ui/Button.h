@@ -16,10 +16,14 @@ public:
     /// Clip played in the "SFX" category on each click, when the engine has an AudioManager;
     /// empty for a silent button.
     std::string ClickSound = BuiltInClips::ButtonClick;
+    /// Pressed by the back action (Escape, a pad's B) while its window is the top one: a
+    /// window's close, No or OK button.
+    bool IsCancel = false;
 
     void OnPointerClick(const PointerEventData& event) override;
     /// Clicks it from code, as a press would (nothing when not interactable).
     void Press();
+    void OnSubmit() override { Press(); }
 };
 
 }  // namespace Platform

@@ -17,6 +17,10 @@ public:
     static constexpr Vec2 ReferenceResolution{1280.f, 720.f};
 
     int SortingOrder = 0;
+    /// A window: while it is the top-most modal canvas, a press anywhere on the screen goes to
+    /// it or to the canvases above it and never below, even beside its own elements, and the
+    /// keyboard's focus stays inside it.
+    bool Modal = false;
 
     void Awake() override;
     /// The canvas's RectTransform; nullptr when its object was made with a plain Transform.

@@ -27,14 +27,15 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnDisable() {
-    _pressed = _pressAccepted = false;
+    _pressed = _pressAccepted = _hovered = _focused = false;
 }
 
 void Selectable::LateUpdate() {
     if (Graphic* graphic = TargetGraphic.Get())
-        graphic->SetStateTint(!IsInteractable() ? DisabledColor
-                              : _pressed        ? PressedColor
-                                                : NormalColor);
+        graphic->SetStateTint(!IsInteractable()      ? DisabledColor
+                              : _pressed             ? PressedColor
+                              : _hovered || _focused ? HighlightedColor
+                                                     : NormalColor);
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {

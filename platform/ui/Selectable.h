@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace Platform {
 
@@ -17,11 +18,27 @@ public:
     Ref<Graphic> TargetGraphic;
     Platform::Color NormalColor = Platform::Color::White();
     Platform::Color PressedColor{0.78f, 0.78f, 0.78f, 1.f};
+    /// Under the mouse, or holding the keyboard's focus: a little brighter.
+    Platform::Color HighlightedColor{1.25f, 1.25f, 1.25f, 1.f};
+    /// Whether arrows, Tab and a pad's d-pad may put the focus on it.
+    bool Navigable = true;
     Platform::Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     /// Interactable, and not switched off by a CanvasGroup above.
     bool IsInteractable() const;
     bool IsPressed() const { return _pressed; }
+    /// Under the mouse (set by the UiSystem each frame the mouse moves).
+    bool IsHovered() const { return _hovered; }
+    void SetHovered(bool hovered) { _hovered = hovered; }
+    /// Holds the keyboard's visible focus (set by the UiNavigation).
+    bool IsFocused() const { return _focused; }
+    void SetFocused(bool focused) { _focused = focused; }
+
+    /// Enter, Space or a pad's A while it has the focus.
+    virtual void OnSubmit() {}
+    /// A direction while it has the focus; true when it used it (a slider takes left and
+    /// right), so that the focus stays.
+    virtual bool OnNavigate(NavigationDirection) { return false; }
 
     void Awake() override;
     void OnDisable() override;
@@ -35,6 +52,8 @@ protected:
 
 private:
     bool _pressed = false;
+    bool _hovered = false;
+    bool _focused = false;
     bool _pressAccepted = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/RectTransform.h"
@@ -94,6 +95,22 @@ void Slider::OnPointerUp(const PointerEventData& event) {
 void Slider::OnDrag(const PointerEventData& event) {
     if (_dragging && IsInteractable())
         SetFromPointer(event.Position);
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+bool Slider::OnNavigate(NavigationDirection direction) {
+    if (direction != NavigationDirection::Left && direction != NavigationDirection::Right)
+        return false;
+    if (!IsInteractable())
+        return true;
+    float step = (_max - _min) / 10.f;
+    if (WholeNumbers)
+        step = std::max(1.f, std::round(step));
+    SetValue(_value + (direction == NavigationDirection::Right ? step : -step));
+    return true;
 }
 
 }  // namespace Platform

@@ -38,6 +38,8 @@ public:
     void OnPointerDown(const PointerEventData& event) override;
     void OnPointerUp(const PointerEventData& event) override;
     void OnDrag(const PointerEventData& event) override;
+    /// Left and right move the value by a tenth of the range (at least 1 for whole numbers).
+    bool OnNavigate(NavigationDirection direction) override;
 
 private:
     float Clamped(float value) const;

@@ -47,7 +47,16 @@ void Toggle::OnDestroy() {
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
-    if (!PressAccepted() || !IsActiveAndEnabled() || !IsInteractable())
+    if (PressAccepted())
+        Flip();
+}
+
+void Toggle::OnSubmit() {
+    Flip();
+}
+
+void Toggle::Flip() {
+    if (!IsActiveAndEnabled() || !IsInteractable())
         return;
     ToggleGroup* group = _group.Get();
     if (_isOn && group && !group->AllowSwitchOff)

@@ -28,11 +28,14 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnPointerClick(const PointerEventData& event) override;
+    /// Flips it as a click would.
+    void OnSubmit() override;
 
 private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void UpdateVisuals();
+    void Flip();
 
     bool _isOn = false;
     Ref<ToggleGroup> _group;

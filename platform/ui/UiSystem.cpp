@@ -11,6 +11,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace Platform {
@@ -108,11 +109,19 @@ void UiSystem::Layout(Engine& engine) {
         ApplyLayouts(canvas->GetGameObject());
 }
 
+std::size_t UiSystem::ScopeStart(const std::vector<Canvas*>& canvases) {
+    for (std::size_t i = canvases.size(); i-- > 0;)
+        if (canvases[i]->Modal)
+            return i;
+    return 0;
+}
+
 GameObject* UiSystem::Raycast(Engine& engine, Vec2 point) {
     auto canvases = SortedCanvases(engine);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const std::size_t scopeStart = ScopeStart(canvases);
+    for (std::size_t i = canvases.size(); i-- > scopeStart;) {
         _elements.clear();
-        CollectElements(**it, _elements);
+        CollectElements(*canvases[i], _elements);
         for (auto e = _elements.rbegin(); e != _elements.rend(); ++e) {
             if (!e->Blocks || !e->Target->RaycastTarget)
                 continue;
@@ -127,6 +136,7 @@ GameObject* UiSystem::Raycast(Engine& engine, Vec2 point) {
 void UiSystem::Dispatch(Engine& engine, const PointerEvent& event) {
     switch (event.What) {
         case PointerEvent::Phase::Down: {
+            _navigation.PointerUsed();
             Press press;
             GameObject* hit = Raycast(engine, event.Position);
             press.Hit = hit;
@@ -171,6 +181,35 @@ void UiSystem::Dispatch(Engine& engine, const PointerEvent& event) {
     }
 }
 
+void UiSystem::UpdateHover(Engine& engine, const Input& input) {
+    // Only a mouse that moved hovers: headless, or with touches only, nothing is.
+    const Vec2 mouse = input.MousePosition();
+    if (!_mouseSeen) {
+        _mouseSeen = true;
+        _lastMouse = mouse;
+        return;
+    }
+    if (mouse == _lastMouse && input.PointerEvents().empty())
+        return;
+    _lastMouse = mouse;
+    GameObject* hovered = nullptr;
+    for (GameObject* o = Raycast(engine, mouse); o && !hovered; o = o->Parent())
+        for (auto* selectable : o->GetComponents<Selectable>())
+            if (selectable->IsActiveAndEnabled()) {
+                hovered = o;
+                break;
+            }
+    if (hovered == _hovered.Get())
+        return;
+    if (GameObject* old = _hovered.Get())
+        for (auto* selectable : old->GetComponents<Selectable>())
+            selectable->SetHovered(false);
+    _hovered = hovered;
+    if (hovered)
+        for (auto* selectable : hovered->GetComponents<Selectable>())
+            selectable->SetHovered(true);
+}
+
 void UiSystem::BeginFrame(Engine& engine) {
     Layout(engine);
     const Input* input = InputSystem::Of(engine);
@@ -178,6 +217,9 @@ void UiSystem::BeginFrame(Engine& engine) {
         return;
     for (const PointerEvent& event : input->PointerEvents())
         Dispatch(engine, event);
+    UpdateHover(engine, *input);
+    const auto canvases = SortedCanvases(engine);
+    _navigation.Update(engine, *input, canvases, ScopeStart(canvases));
 }
 
 void UiSystem::DrawLayer(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping) {
@@ -191,6 +233,7 @@ void UiSystem::DrawLayer(Engine& engine, IRenderer& renderer, const ScreenMappin
             ++_drawn;
         }
     }
+    _navigation.DrawFocus(renderer, mapping);
 }
 
 }  // namespace Platform

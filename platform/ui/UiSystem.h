@@ -7,10 +7,12 @@
 #include "platform/core/Ref.h"
 #include "platform/input/InputEvent.h"
 #include "platform/render/IRenderLayer.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace Platform {
 
 class Canvas;
+class Input;
 class Graphic;
 class GameObject;
 
@@ -23,7 +25,10 @@ class GameObject;
 /// order, then later in draw order), then up the hierarchy to the first object with a receiver:
 /// down and drag receivers get the press's moves, the down receiver gets the up wherever it
 /// happens, and a click receiver gets a click when the up lands on itself again. An element that
-/// receives hits but has no receiver above it swallows the press (a dimming layer).
+/// receives hits but has no receiver above it swallows the press (a dimming layer). A modal
+/// canvas (a window) takes every press on the screen while it is the top-most modal one: the
+/// raycast never goes below it. Keys and gamepads drive the UiNavigation, and the element under
+/// the mouse is shown hovered.
 class UiSystem final : public EngineSystem, public IRenderLayer {
 public:
     void BeginFrame(Engine& engine) override;
@@ -33,6 +38,13 @@ public:
     void Dispatch(Engine& engine, const PointerEvent& event);
     /// The object of the top-most element that receives hits at a screen point, or nullptr.
     GameObject* Raycast(Engine& engine, Vec2 screenPoint);
+    /// The keyboard and gamepad navigation of every screen.
+    UiNavigation& Navigation() { return _navigation; }
+    /// The drawn canvases, bottom first.
+    std::vector<Canvas*> SortedCanvases(Engine& engine);
+    /// The index in `canvases` of the top-most modal canvas, or 0 when none is modal: the
+    /// canvases from there up take presses and the keyboard's focus.
+    static std::size_t ScopeStart(const std::vector<Canvas*>& canvases);
     /// Applies every vertical and grid layout group now.
     void Layout(Engine& engine);
 
@@ -56,10 +68,14 @@ private:
         Vec2 LastPosition;
     };
 
-    std::vector<Canvas*> SortedCanvases(Engine& engine);
+    void UpdateHover(Engine& engine, const Input& input);
     void CollectElements(Canvas& canvas, std::vector<Element>& out);
 
     std::map<int, Press> _presses;
+    UiNavigation _navigation;
+    Ref<GameObject> _hovered;
+    Vec2 _lastMouse;
+    bool _mouseSeen = false;
     std::vector<Element> _elements;  // reused
     int _drawn = 0;
 };

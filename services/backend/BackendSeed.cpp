@@ -12,6 +12,8 @@ namespace Services::Backend {
 
 namespace P = Protocol::Backend;
 using nlohmann::json;
+using P::ErrorCode;
+using P::MakeError;
 
 namespace {
 
@@ -245,6 +247,36 @@ SeedReport BackendSeed::Load(const std::string& folder, std::vector<TitleSeed>& 
     }
     seeds = std::move(titles);
     return report;
+}
+
+Outcome<std::vector<std::string>> BackendSeed::MissingTitles(Store& store,
+                                                             const std::string& folder) {
+    std::vector<TitleSeed> seeds;
+    const SeedReport report = Load(folder, seeds);
+    if (seeds.empty())
+        return MakeError(ErrorCode::Internal,
+                         report.Ok() ? "no titles in the seed" : report.Errors.front());
+    std::vector<std::string> missing;
+    for (const auto& seed : seeds) {
+        auto title = store.FindTitle(seed.Title.TitleId);
+        if (!title)
+            return title.Error();
+        if (!title.Value())
+            missing.push_back(seed.Title.TitleId);
+    }
+    return missing;
+}
+
+SeedReport BackendSeed::ApplyIfMissing(Store& store, const std::string& folder, std::int64_t now) {
+    auto missing = MissingTitles(store, folder);
+    if (!missing) {
+        SeedReport failed;
+        failed.Errors.push_back(missing.Error().Message);
+        return failed;
+    }
+    if (missing.Value().empty())
+        return {};
+    return Apply(store, folder, now);
 }
 
 SeedReport BackendSeed::Apply(Store& store, const std::string& folder, std::int64_t now) {

@@ -24,6 +24,11 @@ public:
     static SeedReport Load(const std::string& folder, std::vector<TitleSeed>& seeds);
     /// Loads and writes every title, each in one transaction. Idempotent.
     static SeedReport Apply(Store& store, const std::string& folder, std::int64_t now);
+    /// The titles of the folder's seed that the store does not have.
+    static Outcome<std::vector<std::string>> MissingTitles(Store& store, const std::string& folder);
+    /// Applies the seed when a title of it is missing from the store; an empty report when
+    /// every title is there.
+    static SeedReport ApplyIfMissing(Store& store, const std::string& folder, std::int64_t now);
 };
 
 }  // namespace Services::Backend

@@ -32,8 +32,8 @@ std::string NewTicket() {
 }  // namespace
 
 GameWorker::GameWorker(int index, const RoomServerConfig& config, ServerCounters& counters,
-                       UserLimit& users)
-    : _index(index), _config(config), _counters(counters), _users(users) {}
+                       UserLimit& users, AddressLimit& addresses)
+    : _index(index), _config(config), _counters(counters), _users(users), _addresses(addresses) {}
 
 GameWorker::~GameWorker() {
     Stop();
@@ -96,8 +96,14 @@ void GameWorker::HandleConnect(ENetPeer* enet) {
     enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
                       _config.Limits.PeerTimeoutMaximumMs);
     enet->data = peer.get();
-    _peers.emplace(enet, std::move(peer));
+    Peer& added = *_peers.emplace(enet, std::move(peer)).first->second;
     _counters.Connections.fetch_add(1, std::memory_order_relaxed);
+    added.CountsAddress = _addresses.TryAcquire(enet->address.host);
+    if (!added.CountsAddress) {
+        _counters.AddressRefused.fetch_add(1, std::memory_order_relaxed);
+        Fault(added, "too many connections from its address; refused");
+        Disconnect(added, DisconnectReason::CcuLimit);
+    }
 }
 
 void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 channelId) {
@@ -208,6 +214,8 @@ void GameWorker::HandleDisconnect(ENetPeer* enet, enet_uint32 data) {
     }
     if (peer.HoldsSlot)
         _users.Release();
+    if (peer.CountsAddress)
+        _addresses.Release(enet->address.host);
     enet->data = nullptr;
     _peers.erase(it);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/core/Result.h"
 #include "protocol/rooms/Endpoint.h"
+#include "services/rooms/AddressLimit.h"
 #include "services/rooms/EnetServerThread.h"
 #include "services/rooms/Mailbox.h"
 #include "services/rooms/Room.h"
@@ -32,7 +33,7 @@ public:
     using AnswerSink = std::function<void(SeatAnswer)>;  // called on the worker's thread
 
     GameWorker(int index, const RoomServerConfig& config, ServerCounters& counters,
-               UserLimit& users);
+               UserLimit& users, AddressLimit& addresses);
     ~GameWorker();
     GameWorker(const GameWorker&) = delete;
     GameWorker& operator=(const GameWorker&) = delete;
@@ -60,6 +61,7 @@ private:
         Room* InRoom = nullptr;
         int Actor = 0;
         bool HoldsSlot = false;
+        bool CountsAddress = false;
         bool Closing = false;
         int LoggedFaults = 0;
     };
@@ -84,6 +86,7 @@ private:
     const RoomServerConfig& _config;
     ServerCounters& _counters;
     UserLimit& _users;
+    AddressLimit& _addresses;
     Protocol::Rooms::Endpoint _address;
     AnswerSink _answers;
     Mailbox<SeatRequest> _requests;

@@ -16,8 +16,12 @@ constexpr int FaultsLoggedPerPeer = 3;
 }  // namespace
 
 Matchmaker::Matchmaker(const RoomServerConfig& config, ServerCounters& counters, UserLimit& users,
-                       std::vector<GameWorker*> workers)
-    : _config(config), _counters(counters), _users(users), _workers(std::move(workers)) {}
+                       AddressLimit& addresses, std::vector<GameWorker*> workers)
+    : _config(config),
+      _counters(counters),
+      _users(users),
+      _addresses(addresses),
+      _workers(std::move(workers)) {}
 
 Matchmaker::~Matchmaker() {
     Stop();
@@ -95,8 +99,14 @@ void Matchmaker::HandleConnect(ENetPeer* enet) {
     enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
                       _config.Limits.PeerTimeoutMaximumMs);
     enet->data = peer.get();
-    _peers.emplace(enet, std::move(peer));
+    Peer& added = *_peers.emplace(enet, std::move(peer)).first->second;
     _counters.Connections.fetch_add(1, std::memory_order_relaxed);
+    added.CountsAddress = _addresses.TryAcquire(enet->address.host);
+    if (!added.CountsAddress) {
+        _counters.AddressRefused.fetch_add(1, std::memory_order_relaxed);
+        Fault(added, "too many connections from its address; refused");
+        Disconnect(added, DisconnectReason::CcuLimit);
+    }
 }
 
 void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 channelId) {
@@ -152,13 +162,20 @@ void Matchmaker::HandleHello(Peer& peer, Reader& message) {
         Disconnect(peer, DisconnectReason::ProtocolMismatch);
         return;
     }
-    if (!_users.TryAcquire()) {
+    bool admitted = _users.TryAcquire();
+    if (!admitted && IdleReserve() > 0) {
+        // Full before housekeeping could keep the reserve: the oldest idle user makes way.
+        DropIdleUsers(_counters.Ccu.load() - 1);
+        admitted = _users.TryAcquire();
+    }
+    if (!admitted) {
         _counters.CcuRefused.fetch_add(1, std::memory_order_relaxed);
         Disconnect(peer, DisconnectReason::CcuLimit);
         return;
     }
     peer.HoldsSlot = true;
     peer.Welcomed = true;
+    peer.WelcomedAt = Clock::now();
     peer.GameVersion = std::move(gameVersion);
     Writer welcome(MessageId::Welcome);
     _counters.MessagesOut.fetch_add(SendToPeer(peer.Enet, Channel::Reliable, welcome.Bytes()),
@@ -201,6 +218,8 @@ void Matchmaker::HandleDisconnect(ENetPeer* enet) {
         _pending.erase(peer.PendingRequest);
     if (peer.HoldsSlot)
         _users.Release();
+    if (peer.CountsAddress)
+        _addresses.Release(enet->address.host);
     enet->data = nullptr;
     _peers.erase(it);
 }
@@ -217,6 +236,30 @@ void Matchmaker::Housekeeping(Clock::time_point now) {
             // It has its ticket; an endpoint session kept past it only holds a slot.
             Disconnect(*peer, DisconnectReason::Redirected);
         }
+    }
+    // Near the limit, idle users make room so that players can still come in.
+    const int reserve = IdleReserve();
+    if (reserve > 0 && _counters.Ccu.load() > _config.MaxCcu - reserve)
+        DropIdleUsers(_config.MaxCcu - reserve);
+}
+
+void Matchmaker::DropIdleUsers(std::int64_t keep) {
+    std::vector<Peer*> idle;
+    for (auto& [enet, peer] : _peers) {
+        if (peer->HoldsSlot && !peer->Closing && peer->PendingRequest == 0 && !peer->Redirected)
+            idle.push_back(peer.get());
+    }
+    const auto excess =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, _counters.Ccu.load() - keep));
+    const std::size_t count = std::min(excess, idle.size());
+    std::partial_sort(idle.begin(), idle.begin() + static_cast<std::ptrdiff_t>(count), idle.end(),
+                      [](const Peer* a, const Peer* b) { return a->WelcomedAt < b->WelcomedAt; });
+    for (std::size_t i = 0; i < count; ++i) {
+        Peer& peer = *idle[i];
+        peer.HoldsSlot = false;  // the slot is free now, not once the peer has gone
+        _users.Release();
+        _counters.IdleDropped.fetch_add(1, std::memory_order_relaxed);
+        Disconnect(peer, DisconnectReason::CcuLimit);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "protocol/rooms/Reader.h"
+#include "services/rooms/AddressLimit.h"
 #include "services/rooms/EnetServerThread.h"
 #include "services/rooms/GameWorker.h"
 #include "services/rooms/Mailbox.h"
@@ -23,7 +24,9 @@ namespace Services::Rooms {
 
 /// The matchmaking endpoint: the address clients connect to. It admits users under the
 /// concurrent-user limit, asks the worker that owns a room (a stable hash of game version and
-/// room name) for a seat, and answers the joiner with that worker's address and a ticket.
+/// room name) for a seat, and answers the joiner with that worker's address and a ticket. When
+/// seats run short, users idle here (welcomed, not joining) make way for newcomers, oldest first:
+/// players in rooms never do.
 class Matchmaker {
     friend class EnetHost;
     friend class EnetServerThread;
@@ -32,7 +35,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     Matchmaker(const RoomServerConfig& config, ServerCounters& counters, UserLimit& users,
-               std::vector<GameWorker*> workers);
+               AddressLimit& addresses, std::vector<GameWorker*> workers);
     ~Matchmaker();
     Matchmaker(const Matchmaker&) = delete;
     Matchmaker& operator=(const Matchmaker&) = delete;
@@ -58,6 +61,8 @@ private:
         TokenBucket Reliable;
         std::string GameVersion;
         bool Welcomed = false;
+        Clock::time_point WelcomedAt;
+        bool CountsAddress = false;
         bool HoldsSlot = false;
         bool Closing = false;
         bool Redirected = false;
@@ -74,6 +79,10 @@ private:
     void HandleHello(Peer& peer, Protocol::Rooms::Reader& message);
     void HandleJoin(Peer& peer, Protocol::Rooms::Reader& message);
     void Housekeeping(Clock::time_point now);
+    /// Drops idle users, oldest first, until at most `keep` users are left or none is idle.
+    void DropIdleUsers(std::int64_t keep);
+    /// Seats kept free by dropping idle users: a tenth of the limit (none below 10 users).
+    int IdleReserve() const { return _config.MaxCcu / 10; }
     void ShutdownPeers();
     void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
     void Fault(Peer& peer, const std::string& what);
@@ -83,6 +92,7 @@ private:
     const RoomServerConfig& _config;
     ServerCounters& _counters;
     UserLimit& _users;
+    AddressLimit& _addresses;
     std::vector<GameWorker*> _workers;
     Protocol::Rooms::Endpoint _address;
     Mailbox<SeatAnswer> _answers;

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "services/rooms/AddressLimit.h"
 #include "services/rooms/GameWorker.h"
 #include "services/rooms/Matchmaker.h"
 #include "services/rooms/UserLimit.h"
@@ -13,6 +14,7 @@ RoomServer::RoomServer(RoomServerConfig config)
     if (_config.Workers < 1)
         _config.Workers = 1;
     _users = std::make_unique<UserLimit>(_config.MaxCcu, *_counters);
+    _addresses = std::make_unique<AddressLimit>(_config.MaxPeersPerAddress);
 }
 
 RoomServer::~RoomServer() {
@@ -30,10 +32,11 @@ Platform::Result<void> RoomServer::Start() {
     }
     std::vector<GameWorker*> workers;
     for (int i = 0; i < _config.Workers; ++i) {
-        _workers.push_back(std::make_unique<GameWorker>(i, _config, *_counters, *_users));
+        _workers.push_back(
+            std::make_unique<GameWorker>(i, _config, *_counters, *_users, *_addresses));
         workers.push_back(_workers.back().get());
     }
-    _matchmaker = std::make_unique<Matchmaker>(_config, *_counters, *_users, workers);
+    _matchmaker = std::make_unique<Matchmaker>(_config, *_counters, *_users, *_addresses, workers);
     auto bound = _matchmaker->Bind(_config.ListenHost, _config.ListenPort);
     for (int i = 0; bound && i < _config.Workers; ++i) {
         // A fixed endpoint port puts worker i on the port i + 1 above it, for firewalls.

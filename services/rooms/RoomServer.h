@@ -14,6 +14,7 @@ namespace Services::Rooms {
 class GameWorker;
 class Matchmaker;
 class UserLimit;
+class AddressLimit;
 
 /// The room server in one process: the matchmaking endpoint and its game-server workers, each
 /// on its own thread. Start and Stop from one thread (a main, a test, the client's embedded
@@ -42,6 +43,7 @@ private:
     RoomServerConfig _config;
     std::unique_ptr<ServerCounters> _counters;
     std::unique_ptr<UserLimit> _users;
+    std::unique_ptr<AddressLimit> _addresses;
     std::vector<std::unique_ptr<GameWorker>> _workers;
     std::unique_ptr<Matchmaker> _matchmaker;
     bool _running = false;

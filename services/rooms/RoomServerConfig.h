@@ -32,6 +32,7 @@ struct RoomServerConfig {
                                    // endpoint's own host for clients when listening on 0.0.0.0
     int Workers = 1;
     int MaxCcu = 1000;
+    int MaxPeersPerAddress = 32;  // connections from one IP address; a household never needs more
     RoomLimits Limits;
 };
 

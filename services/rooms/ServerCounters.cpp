@@ -16,6 +16,8 @@ std::string ServerCounters::ToText() const {
     line("players", Players);
     line("connections_total", Connections);
     line("ccu_refused_total", CcuRefused);
+    line("address_refused_total", AddressRefused);
+    line("idle_dropped_total", IdleDropped);
     line("messages_in_total", MessagesIn);
     line("messages_out_total", MessagesOut);
     line("bytes_in_total", BytesIn);

@@ -13,6 +13,8 @@ struct ServerCounters {
     std::atomic<std::int64_t> Players{0};
     std::atomic<std::uint64_t> Connections{0};
     std::atomic<std::uint64_t> CcuRefused{0};
+    std::atomic<std::uint64_t> AddressRefused{0};  // over the connections of one address
+    std::atomic<std::uint64_t> IdleDropped{0};     // idle at the endpoint while seats ran short
     std::atomic<std::uint64_t> MessagesIn{0};
     std::atomic<std::uint64_t> MessagesOut{0};
     std::atomic<std::uint64_t> BytesIn{0};

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -64,4 +65,31 @@ TEST(BumperClient, StartsHeadlessWithItsEmbeddedBackendAndKeepsTheProfileAcrossR
     EXPECT_GE(fs::file_size(profile / "backend.db"), firstSize);
     EXPECT_EQ(RunBumper("--headless --profile ../escape --frames 1"), 2);
     EXPECT_FALSE(fs::exists(TempDir() / "escape"));
+}
+
+TEST(BumperFlags, InputScriptPressesPlayInTheMenuOfAWindowOfTheGivenSize) {
+    const fs::path script = TempFile("play.txt");
+    std::ofstream(script) << "# Play sits at the bottom centre of the menu\n"
+                             "wait scene MainScene\n"
+                             "10 pointer tap 640 74\n";
+    const fs::path shot = TempFile("connect.png");
+    // Only a press of Play leads from the menu to the connection scene.
+    ASSERT_EQ(RunBumper("--headless --profile script --window 960x540 --input-script " +
+                        script.string() + " --exit-on-scene ConnectToGame --timeout 120 " +
+                        "--screenshot " + shot.string()),
+              0);
+    const auto facts = TestSupport::ReadScreenshot(shot);
+    ASSERT_TRUE(facts) << IMG_GetError();
+    EXPECT_EQ(facts->Width, 960);
+    EXPECT_EQ(facts->Height, 540);
+}
+
+TEST(BumperFlags, RefusesBadInputScriptsAndWindowSizes) {
+    const fs::path script = TempFile("bad.txt");
+    std::ofstream(script) << "10 key down W\n10 key dance W\n";
+    EXPECT_EQ(RunBumper("--headless --frames 1 --input-script " + script.string()), 2);
+    EXPECT_EQ(RunBumper("--headless --frames 1 --input-script " + TempFile("none.txt").string()),
+              2);
+    for (const char* size : {"100x100", "1280", "1280x", "x720", "-1280x720", "1280x720x3"})
+        EXPECT_EQ(RunBumper(std::string("--headless --frames 1 --window ") + size), 2) << size;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/prefs/Preferences.h"
+#include "services/backend/BackendSeed.h"
+#include "services/backend/SqliteStore.h"
 #include "support/ChildProcess.h"
 #include "support/Screenshot.h"
 #include "support/StoredGamestate.h"
@@ -220,4 +223,40 @@ TEST(ClientStartup, HeadlessAdsEndAsToldAndAreRecordedInTheProfilesAnalytics) {
     EXPECT_EQ(ads[0]["body"], nlohmann::json({{"body", "Skipped"}}));
 
     EXPECT_NE(Bumper("--ad-result Watched --frames 1 --profile ads").Code, 0);
+}
+
+TEST(ClientStartup, AnEmbeddedDatabaseWithoutItsTitlesIsSeededAtTheNextStart) {
+    namespace B = Services::Backend;
+    // What a start killed before its seed committed, or a seed stopped by a full disk, leaves.
+    const auto unseeded = [](const fs::path& db) {
+        B::SqliteStoreOptions options;
+        options.Path = db.string();
+        ASSERT_TRUE(B::SqliteStore::Open(options).Ok());
+    };
+    const auto otherTitleOnly = [](const fs::path& db) {
+        B::SqliteStoreOptions options;
+        options.Path = db.string();
+        auto store = B::SqliteStore::Open(options);
+        ASSERT_TRUE(store.Ok());
+        std::vector<B::TitleSeed> seeds;
+        B::BackendSeed::Load(std::string(BUMPER_SOURCE_DIR) + "/assets/backend", seeds);
+        for (const auto& seed : seeds) {
+            if (seed.Title.TitleId != "bumper-rally") {
+                ASSERT_TRUE(store.Value()->Seed(seed, 0).Ok());
+            }
+        }
+    };
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"empty-db", [](const fs::path& db) { std::ofstream{db}; }},
+        {"unseeded-db", unseeded},
+        {"half-seeded-db", otherTitleOnly},
+    };
+    for (const auto& [profile, make] : cases) {
+        const fs::path folder = Folder() / "data" / profile;
+        fs::create_directories(folder);
+        make(folder / "backend.db");
+        const ClientRun run = Bumper(std::string(ToMenu) + " --profile " + profile, 40);
+        EXPECT_EQ(run.Code, 0) << profile << "\n" << run.Output;
+        EXPECT_EQ(run.Output.find("UnknownTitle"), std::string::npos) << profile;
+    }
 }

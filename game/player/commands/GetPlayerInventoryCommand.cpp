@@ -21,7 +21,7 @@ void GetPlayerInventoryCommand::Inject(Platform::DiContainer& container) {
 void GetPlayerInventoryCommand::Execute() {
     std::weak_ptr<GetPlayerInventoryCommand> weak = weak_from_this();
     _userCloudStorage->GetUserInventory(
-        [weak](const std::map<std::string, int>& balances) {
+        [weak](const std::map<std::string, std::int64_t>& balances) {
             if (auto self = weak.lock())
                 self->OnSuccess(balances);
         },
@@ -31,7 +31,7 @@ void GetPlayerInventoryCommand::Execute() {
         });
 }
 
-void GetPlayerInventoryCommand::OnSuccess(const std::map<std::string, int>& balances) {
+void GetPlayerInventoryCommand::OnSuccess(const std::map<std::string, std::int64_t>& balances) {
     if (auto coins = balances.find(std::string(CurrencyHelpers::Coins)); coins != balances.end()) {
         _currencyModel->Coins.SetValue(coins->second);
         Platform::Log::Info("Update Coins: " + std::to_string(_currencyModel->Coins.Value()));

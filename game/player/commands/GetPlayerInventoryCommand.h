@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ public:
     void Inject(Platform::DiContainer& container);
     void Execute();
     /// Stores the balances of "C0" and "C1" that the map holds; other codes are ignored.
-    void OnSuccess(const std::map<std::string, int>& balances);
+    void OnSuccess(const std::map<std::string, std::int64_t>& balances);
     /// Fires the cloud error signal.
     void OnError();
 

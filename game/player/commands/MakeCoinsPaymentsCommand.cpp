@@ -6,7 +6,7 @@
 
 namespace CoreEngine::Scripts::Commands::InGamePayments {
 
-Utils::NotifiableValue<int>& MakeCoinsPaymentsCommand::Balance() {
+Utils::NotifiableValue<std::int64_t>& MakeCoinsPaymentsCommand::Balance() {
     return _currencyModel->Coins;
 }
 

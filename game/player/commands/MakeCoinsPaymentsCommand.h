@@ -14,7 +14,7 @@ public:
     }
 
 protected:
-    Utils::NotifiableValue<int>& Balance() override;
+    Utils::NotifiableValue<std::int64_t>& Balance() override;
     std::string_view CurrencyCode() const override;
     void FireShortfall(int missing) override;
 };

@@ -6,7 +6,7 @@
 
 namespace CoreEngine::Scripts::Commands::InGamePayments {
 
-Utils::NotifiableValue<int>& MakeGoldPaymentsCommand::Balance() {
+Utils::NotifiableValue<std::int64_t>& MakeGoldPaymentsCommand::Balance() {
     return _currencyModel->Gold;
 }
 

@@ -17,15 +17,15 @@ void PaymentCommand::Inject(Platform::DiContainer& container) {
 }
 
 void PaymentCommand::Pay(int amount, std::function<void()> onComplete) {
-    const int balance = Balance().Value();
+    const std::int64_t balance = Balance().Value();
     if (balance < amount) {
-        FireShortfall(amount - balance);
+        FireShortfall(static_cast<int>(amount - balance));  // below amount, so it fits
         return;
     }
     std::weak_ptr<PaymentCommand> weak = weak_from_this();
     _userCloudStorage->MakePayments(
         std::string(CurrencyCode()), amount,
-        [weak, onComplete = std::move(onComplete)](int newBalance) {
+        [weak, onComplete = std::move(onComplete)](std::int64_t newBalance) {
             if (auto self = weak.lock())
                 self->OnSuccess(newBalance, onComplete);
         },
@@ -35,7 +35,7 @@ void PaymentCommand::Pay(int amount, std::function<void()> onComplete) {
         });
 }
 
-void PaymentCommand::OnSuccess(int balance, const std::function<void()>& onComplete) {
+void PaymentCommand::OnSuccess(std::int64_t balance, const std::function<void()>& onComplete) {
     Balance().SetValue(balance);
     if (onComplete)
         onComplete();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -29,7 +30,7 @@ public:
     void Inject(Platform::DiContainer& container);
 
     /// Stores the backend's new balance, then runs the payment's completion.
-    void OnSuccess(int balance, const std::function<void()>& onComplete);
+    void OnSuccess(std::int64_t balance, const std::function<void()>& onComplete);
     /// Fires the cloud error signal; the completion is not run.
     void OnError();
 
@@ -37,7 +38,7 @@ protected:
     /// Pays `amount`, or fires the shortfall when the mirrored balance is below it.
     void Pay(int amount, std::function<void()> onComplete);
 
-    virtual Utils::NotifiableValue<int>& Balance() = 0;
+    virtual Utils::NotifiableValue<std::int64_t>& Balance() = 0;
     virtual std::string_view CurrencyCode() const = 0;
     virtual void FireShortfall(int missing) = 0;
 

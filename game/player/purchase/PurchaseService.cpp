@@ -18,7 +18,11 @@ void PurchaseService::Inject(Platform::DiContainer& container) {
 }
 
 void PurchaseService::InitPurchaseService() {
-    // Until the store answers, a purchase has nothing to start it.
+    // Until the store answers, a purchase has nothing to start it; one left from before (its
+    // shop closed by the reconnection) is confirmed, if the store delivers it, without callbacks.
+    _productId.clear();
+    _onSuccess = nullptr;
+    _onError = nullptr;
     _controller.reset();
     _extensions.reset();
     auto list = _dataHolder ? _dataHolder->GetConfig<Configs::PurchaseList>() : nullptr;
@@ -36,6 +40,14 @@ void PurchaseService::InitPurchaseService() {
 }
 
 void PurchaseService::BuyItem(const std::string& productId, Callback OnSuccess, Callback OnError) {
+    if (PurchaseUnderWay()) {
+        // Taking its callbacks would leave the first purchase's answer to this caller.
+        Platform::Log::Error("PurchaseService: " + productId + " refused: the purchase of " +
+                             _productId + " is still under way");
+        if (OnError)
+            OnError();
+        return;
+    }
     _productId = productId;
     _onSuccess = std::move(OnSuccess);
     _onError = std::move(OnError);
@@ -43,6 +55,7 @@ void PurchaseService::BuyItem(const std::string& productId, Callback OnSuccess, 
     if (!_controller) {
         Platform::Log::Error("PurchaseService: the store is not initialised, " + productId +
                              " cannot be bought");
+        _productId.clear();
         _onSuccess = nullptr;
         if (auto onError = std::exchange(_onError, nullptr))
             onError();

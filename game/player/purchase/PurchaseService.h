@@ -39,10 +39,14 @@ public:
     /// initialisation, which goes on in the background. Without a PurchaseList, nothing.
     void InitPurchaseService();
     /// Starts the purchase of a store product; one of the callbacks runs once it ended. Before
-    /// the store has initialised, or when it failed to, OnError runs at once.
+    /// the store has initialised, or when it failed to, OnError runs at once. While another
+    /// purchase is under way the new one is refused: its OnError runs at once (with an error
+    /// line) and the first keeps its callbacks.
     void BuyItem(const std::string& productId, Callback OnSuccess, Callback OnError);
     /// Whether the store has initialised and can take purchases.
     bool IsInitialized() const { return _controller != nullptr; }
+    /// Whether a purchase started here waits for its end.
+    bool PurchaseUnderWay() const { return !_productId.empty(); }
 
     void OnInitialized(std::shared_ptr<Platform::Store::IStoreController> controller,
                        std::shared_ptr<Platform::Store::IExtensionProvider> extensions) override;

@@ -4,6 +4,7 @@
 
 #include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/LocalizationTextController.h"
+#include "game/ui/ShowPopupOnlyTextController.h"
 #include "game/ui/SpinAnimation.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Sprite.h"
@@ -101,6 +102,22 @@ Platform::Text& PopupWidgets::Body(GameObject& frame, float bottom) {
     return AddText(body, 26.f, Platform::TextAnchor::MiddleCenter, BodyColour);
 }
 
+Platform::Button& PopupWidgets::HelpButton(GameObject& panel, const std::string& titleIds,
+                                           const std::string& textIds) {
+    GameObject& object =
+        Element(panel, "Help", {1.f, 1.f}, {1.f, 1.f}, {-12.f, -10.f}, {36.f, 36.f});
+    AddImage(object, Platform::Sprites::Circle.Name, AccentColour, true);
+    auto& button = object.AddComponent<Platform::Button>();
+    Platform::Text& mark =
+        AddText(Stretch(object, "Mark"), 24.f, Platform::TextAnchor::MiddleCenter, TitleColour);
+    mark.Bold = true;
+    mark.Value = "?";
+    auto& help = object.AddComponent<HelperControllers::ShowPopupOnlyTextController>();
+    help.TitleIds = titleIds;
+    help.TextIds = textIds;
+    return button;
+}
+
 Platform::Button& PopupWidgets::TextButton(GameObject& frame, const std::string& name,
                                            const std::string& captionIds, Vec2 position,
                                            Color colour) {
@@ -119,6 +136,7 @@ Platform::Button& PopupWidgets::CloseCross(GameObject& frame) {
         Element(frame, "Close", {1.f, 1.f}, {1.f, 1.f}, {-18.f, -18.f}, {52.f, 52.f});
     AddImage(object, Platform::Sprites::Circle.Name, NoColour, true);
     auto& button = object.AddComponent<Platform::Button>();
+    button.IsCancel = true;
     object.AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
     for (const float turn : {45.f, -45.f}) {
         GameObject& bar =

@@ -65,6 +65,10 @@ public:
     static Platform::Button& TextButton(Platform::GameObject& frame, const std::string& name,
                                         const std::string& captionIds, Platform::Vec2 position,
                                         Platform::Color colour);
+    /// A round "?" in the panel's top-right corner; it opens a text popup with the vocabulary
+    /// texts of the two ids.
+    static Platform::Button& HelpButton(Platform::GameObject& panel, const std::string& titleIds,
+                                        const std::string& textIds);
     /// The cross in the frame's top-right corner; it closes the top window.
     static Platform::Button& CloseCross(Platform::GameObject& frame);
     /// Dots on a ring, turning, centred at `position` from the parent's centre.

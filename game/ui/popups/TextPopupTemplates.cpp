@@ -42,6 +42,7 @@ GameObject& TextPopup(GameObject& root, OkButton ok, float bodyBottom = 112.f,
     if (ok != OkButton::None) {
         Platform::Button& button =
             W::TextButton(frame, "Ok", "IDS_OK", {0.f, ButtonBottom}, W::AccentColour);
+        button.IsCancel = true;  // the only way out: the back key does what OK does
         if (ok == OkButton::ClosesTopWindow)
             button.GetGameObject().AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
         popup.Ok = button;
@@ -70,6 +71,7 @@ void YesNo(GameObject& root) {
     const float apart = W::ButtonSize.x / 2.f + 16.f;
     popup.Yes = W::TextButton(frame, "Yes", "IDS_YES", {-apart, ButtonBottom}, W::YesColour);
     popup.No = W::TextButton(frame, "No", "IDS_NO", {apart, ButtonBottom}, W::NoColour);
+    popup.No->IsCancel = true;
 }
 
 void Reconnect(GameObject& root) {
@@ -106,9 +108,9 @@ void PurchaseSuccess(GameObject& root) {
     GameObject& frame = Window(root);
     W::Localized(W::Title(frame, 40.f, TitleUnderBadge), "IDS_PURCHASE_SUCCESS_TITLE");
     Platform::Text& body = W::Body(frame);
-    W::TextButton(frame, "Ok", "IDS_OK", {0.f, ButtonBottom}, W::YesColour)
-        .GetGameObject()
-        .AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
+    Platform::Button& ok = W::TextButton(frame, "Ok", "IDS_OK", {0.f, ButtonBottom}, W::YesColour);
+    ok.IsCancel = true;
+    ok.GetGameObject().AddComponent<HelperControllers::ButtonClickCloseTopWindow>();
     Badge(frame, Platform::Sprites::Star, W::YesColour, Platform::Color::White());
     // The shower falls over the whole screen, in front of the frame.
     GameObject& shower = W::Stretch(root, "Shower");

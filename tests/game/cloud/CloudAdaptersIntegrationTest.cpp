@@ -121,14 +121,26 @@ TEST_F(CloudAdapters, MissingKeyEndsInHasNotKeyWithoutSignalAndPaymentsAnswerThe
     bool missing = false;
     User->GetUserData(CloudKeys::BasePlayerGamestate, {}, {}, [&] { missing = true; });
     ASSERT_TRUE(Await([&] { return missing; }));
-    int balance = -1;
-    User->MakePayments("C0", 100, [&](int b) { balance = b; }, {});
+    std::int64_t balance = -1;
+    User->MakePayments("C0", 100, [&](std::int64_t b) { balance = b; }, {});
     ASSERT_TRUE(Await([&] { return balance >= 0; }));
     EXPECT_EQ(balance, 250);
-    std::map<std::string, int> inventory;
-    User->GetUserInventory([&](const std::map<std::string, int>& i) { inventory = i; }, {});
+    // Balances past 2^31 - 1 (an operator grant may reach them) arrive whole.
+    auto players = Backend.Store->ListPlayers("title-a", 1, 0);
+    ASSERT_TRUE(players.Ok() && players.Value().size() == 1);
+    ASSERT_TRUE(
+        Backend.Service
+            ->OperatorGrant("title-a", players.Value()[0].PlayerId, "C0", 3'000'000'000, "big")
+            .Ok());
+    std::map<std::string, std::int64_t> inventory;
+    User->GetUserInventory([&](const std::map<std::string, std::int64_t>& i) { inventory = i; },
+                           {});
     ASSERT_TRUE(Await([&] { return !inventory.empty(); }));
-    EXPECT_EQ(inventory.at("C0"), 250);
+    EXPECT_EQ(inventory.at("C0"), 3'000'000'250);
+    balance = -1;
+    User->MakePayments("C0", 50, [&](std::int64_t b) { balance = b; }, {});
+    ASSERT_TRUE(Await([&] { return balance >= 0; }));
+    EXPECT_EQ(balance, 3'000'000'200);
     EXPECT_TRUE(Events.empty());
 }
 

@@ -77,6 +77,8 @@ TEST_F(CurrencyLabels, CoinsLabelFollowsTheBalanceAtOnceAndLeavesTheGoldLabelAlo
     EXPECT_EQ(gold.Value, "7");
     Currency->Gold.SetValue(12000);
     EXPECT_EQ(gold.Value, "12000");
+    Currency->Coins.SetValue(1'000'000'000'000);  // the backend's largest balance
+    EXPECT_EQ(coins.Value, "1000000000000");
 }
 
 }  // namespace

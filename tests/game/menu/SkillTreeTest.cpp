@@ -12,16 +12,21 @@
 #include "game/menu/SkillNodeController.h"
 #include "game/menu/SkillTreePanel.h"
 #include "game/menu/SkillTreeTemplates.h"
+#include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/SkillsKindList.h"
 #include "game/support/AppTest.h"
+#include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
+#include "game/ui/popups/PopupTemplates.h"
 #include "game/util/SerializeHelper.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Presentation.h"
@@ -395,3 +400,55 @@ TEST_F(SkillPanel, DrawsEachKindAsATreeOfIconsAndTitles) {
 }
 
 }  // namespace
+
+TEST_F(SkillPanel, ANodeTellsItsDescriptionAndUnlockLevelAndLockedOnesLookLocked) {
+    BindShippedDataHolder();
+    CoreEngine::Scripts::Views::Popups::PopupTemplates::Register(
+        *Root->Resolve<Platform::Resources>());
+    auto player =
+        std::make_shared<CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate>();
+    player->Xp.SetValue(160.f);  // level 2
+    Root->Bind<CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate>().FromInstance(
+        player);
+    BuildPanel();
+    auto windows = Root->Resolve<CoreEngine::Scripts::Views::Popups::WindowManager>();
+    auto node = [&](const char* type) -> SkillNodeController& {
+        return *View->GetTransform()
+                    .Find(type)
+                    ->GetGameObject()
+                    .GetComponent<SkillNodeController>();
+    };
+    struct Case {
+        const char* Type;
+        bool Locked;
+        const char* Body;
+    };
+    const Case cases[] = {
+        {"ram_basics", false,
+         "The first lesson of bumper racing: hit them before they hit you.\n\nUnlocks at level "
+         "0.\nYou have reached it."},
+        {"ram_power", false,
+         "Your crashes hurt other cars more.\n\nUnlocks at level 2.\nYou have reached it."},
+        {"ram_spikes", true,
+         "Spikes on the front bumper scratch every car you touch.\n\nUnlocks at level 4.\nNot "
+         "reached yet: win races to level up."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        SkillNodeController& view = node(c.Type);
+        EXPECT_EQ(view.IsLocked(), c.Locked);
+        EXPECT_EQ(view.Ring->Color, c.Locked ? SkillNodeController::LockedRingColour
+                                             : SkillNodeController::RingColour);
+        Tap(view.GetGameObject());
+        ASSERT_EQ(windows->Count(), 1);
+        auto* popup =
+            windows->Windows()
+                .back()
+                ->GetComponent<CoreEngine::Scripts::Views::Popups::PopupOnlyTextController>();
+        EXPECT_EQ(popup->Title->Value, view.Title->Value);
+        EXPECT_EQ(popup->Text->Value, c.Body);
+        popup->Ok->Press();
+        Engine.Step(1.f / 60.f);
+        EXPECT_EQ(windows->Count(), 0);
+    }
+}

@@ -73,3 +73,17 @@ TEST_F(Focus, GainingFocusAfterStartUpWithoutALoginStartsTheReconnection) {
     Toggle(true);
     EXPECT_EQ(Journal, (std::vector<std::string>{"cloud error"}));
 }
+
+TEST_F(Focus, SwitchingToAnotherWindowUploadsADelayedSaveAtOnce) {
+    auto model = Root->Resolve<Models::SendPlayerGamestateModel>();
+    Bus->Fire(CloudSignal::SendPlayerGamestateSignal(false));
+    EXPECT_TRUE(Storage->Uploads.empty());  // waits for its delay
+    Engine.SetApplicationFocus(false);      // another window took the focus: not minimised
+    EXPECT_FALSE(Engine.App().IsPaused());
+    ASSERT_EQ(Storage->Uploads.size(), 1u);
+    EXPECT_EQ(Storage->Uploads[0].Key, "base_player_gamestate");
+    Storage->AnswerUpload(0, true);
+    EXPECT_FALSE(model->ShouldSendPlayerGamestate);
+    StepFor(10.f);  // the delayed upload was replaced, not added
+    EXPECT_EQ(Storage->Uploads.size(), 1u);
+}

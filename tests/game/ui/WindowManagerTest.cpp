@@ -4,6 +4,7 @@
 
 #include "game/support/UiShellTest.h"
 #include "game/ui/popups/PopupTemplates.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -170,11 +171,12 @@ TEST_F(WindowStack, OpenWindowAndDimSurviveASceneChangeAndStayOverTheNewScene) {
     EXPECT_TRUE(Windows->Windows()[0]);
     EXPECT_TRUE(InPersistentScene(Background));
     EXPECT_NEAR(GroupOf(window).Alpha, 1.f, 1e-4f);
-    // The frame of the window at the centre, the dim in a corner, the scene under both.
+    // The frame of the window at the centre; beside it the window takes the press itself, so
+    // neither the dim nor the scene under both is hit.
     Platform::GameObject* centre = Ui->Raycast(Engine, {640.f, 360.f});
     ASSERT_NE(centre, nullptr);
     EXPECT_TRUE(centre->GetTransform().IsChildOf(window.GetTransform())) << centre->Name();
-    EXPECT_EQ(Ui->Raycast(Engine, {5.f, 5.f})->Name(), "Dim");
+    EXPECT_EQ(Ui->Raycast(Engine, {5.f, 5.f}), nullptr);
 }
 
 TEST_F(WindowStack, LaterShownWindowLiesOverAnEarlierOneWhateverTheOrderTheyWereMade) {
@@ -194,4 +196,51 @@ TEST_F(WindowStack, LaterShownWindowLiesOverAnEarlierOneWhateverTheOrderTheyWere
     Windows->HideTop();
     Engine.Step(0.01f);
     EXPECT_EQ(topAtCentre(), &madeSecond);
+}
+
+TEST_F(WindowStack, BackClosesOnlyTheTopWindowByItsOwnWayOutAndNeverAWaitingOne) {
+    Platform::Input& input = Engine.GetSystem<Platform::InputSystem>()->State();
+    input.Push(Platform::InputEvent::Pad(Platform::InputEvent::Kind::GamepadConnected, 3));
+    auto back = [&](bool pad) {
+        if (pad) {
+            auto e = Platform::InputEvent::Pad(Platform::InputEvent::Kind::GamepadButtonDown, 3);
+            e.Button = Platform::GamepadButton::B;
+            input.Push(e);
+            e.What = Platform::InputEvent::Kind::GamepadButtonUp;
+            input.Push(e);
+        } else {
+            input.PressKey(Platform::Key::Escape);
+            input.ReleaseKey(Platform::Key::Escape);
+        }
+        StepFor(0.1f, 1.f / 60.f);
+    };
+    auto names = [&] {
+        Strings out;
+        for (const auto& window : Windows->Windows())
+            out.push_back(window ? window->Name() : "(gone)");
+        return out;
+    };
+    Windows->Show(Factory->GetSettings(), false);     // its close cross
+    Windows->Show(Factory->NeedMoreCoins(5), false);  // its OK
+    int noes = 0;
+    Windows->Show(Factory->YesNo("Quit?", "", {}, [&] { ++noes, Windows->HideTop(); }), false);
+    Signals.clear();
+    back(false);
+    EXPECT_EQ(noes, 1);
+    EXPECT_EQ(names(), (Strings{"Settings", "NeedMoreCoins"}));
+    back(true);
+    EXPECT_EQ(names(), (Strings{"Settings"}));
+    EXPECT_EQ(Signals, (Strings{"Hide", "Hide"}));
+
+    // A payment under way cannot be escaped: the waiting popup and the window under it stay.
+    Windows->Show(Factory->GetWaiting(), true);
+    back(false);
+    EXPECT_EQ(names(), (Strings{"Settings", "Waiting"}));
+    Windows->HideTop();  // the payment ended
+    Engine.Step(1.f / 60.f);
+    back(false);
+    EXPECT_EQ(Windows->Count(), 0);
+    Signals.clear();
+    back(false);  // nothing open, and nobody claims back here
+    EXPECT_TRUE(Signals.empty());
 }

@@ -100,4 +100,30 @@ TEST_F(PhysicsSystemTest, CanvasWorldLetsIconsFlyAtCanvasSpeeds) {
     EXPECT_NEAR(body.AngularVelocity(), 90.f / (20000.f / 12.f) * Rad2Deg, 1e-3f);
 }
 
+TEST_F(PhysicsSystemTest, SceneBuilderTurnsGravityOffForItsOwnWorldOnly) {
+    // The builder sets up its world before any body exists, the body falls in the next scene.
+    Engine.Scenes().Register("TopDown", [](Scene& scene) {
+        PhysicsWorld::Of(scene).SetGravity(PhysicsWorld::NoGravity);
+        GameObject& car = scene.CreateObject("car");
+        car.AddComponent<CircleCollider2D>();
+        car.AddComponent<Rigidbody2D>();
+    });
+    const auto carBody = [&] { return Engine.Find("car")->GetComponent<Rigidbody2D>(); };
+    for (int visit = 0; visit < 2; ++visit) {
+        Engine.Scenes().LoadSceneAsync("TopDown");
+        Engine.Step(0.02f);
+        EXPECT_EQ(PhysicsWorld::Of(ActiveScene()).Gravity(), PhysicsWorld::NoGravity);
+        Steps(50);
+        EXPECT_EQ(carBody()->Velocity(), Vec2{});
+        EXPECT_EQ(Engine.Find("car")->GetTransform().Position(), Vec3{});
+
+        LoadNext();  // a scene that says nothing keeps the default
+        GameObject& crate = Object("crate", {0.f, 0.f});
+        crate.AddComponent<BoxCollider2D>();
+        auto& body = Body(crate);
+        Steps(50);
+        EXPECT_NEAR(body.Velocity().y, -9.81f, 1e-3f);
+    }
+}
+
 }  // namespace

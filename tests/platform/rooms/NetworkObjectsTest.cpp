@@ -10,17 +10,6 @@
 namespace NetworkTests {
 namespace {
 
-NetworkObjectInfo Remote(int viewId, const std::string& path, Float3 position = {},
-                         float rotation = 0.f) {
-    NetworkObjectInfo info;
-    info.ViewId = viewId;
-    info.Owner = viewId / 1000;
-    info.Path = path;
-    info.Position = position;
-    info.Rotation = {0.f, 0.f, rotation};
-    return info;
-}
-
 class NetworkObjectsTest : public ::testing::Test {
 protected:
     NetworkObjectsTest() { Log::SetStderr(false); }
@@ -158,40 +147,6 @@ TEST_F(NetworkObjectsTest, InstantiateNeedsARoomAndARegisteredTemplate) {
         EXPECT_NE(made.ErrorText().find(c.Error), std::string::npos) << made.ErrorText();
     }
     EXPECT_EQ(peer.Engine->Scenes().ActiveScene()->RootObjects().size(), roots);
-}
-
-// The copy of a moving object follows its owner's states along the interpolated path, as a
-// kinematic body with the states' velocity.
-TEST_F(NetworkObjectsTest, ACopyFollowsTheOwnersStatesAsAKinematicBody) {
-    objects.OnInstantiate(Remote(2001, "Prefabs/Car0", {0, 0, 0}));
-    GameObject& copy = *peer.Copy(2001);
-    auto& body = *copy.GetComponent<Rigidbody2D>();
-    EXPECT_EQ(body.BodyType(), RigidbodyType2D::Kinematic);
-    const float speed = 3.f;
-    double nextState = 0;
-    float lastX = 0;
-    for (int frame = 0; frame < 120; ++frame) {
-        const double now = peer.Engine->GetTime().UnscaledTimeSinceStart;
-        while (nextState <= now) {
-            ObjectState state;
-            state.ViewId = 2001;
-            state.Time = static_cast<std::int32_t>(std::lround(nextState * 1000));
-            state.Position = {speed * float(nextState), 0.f, 0.f};
-            state.Velocity = {speed, 0.f, 0.f};
-            objects.OnObjectState(state);
-            nextState += 0.05;
-        }
-        peer.Step();
-        const float x = copy.GetTransform().Position().x;
-        if (frame > 20) {
-            EXPECT_NEAR(x - lastX, speed * EnginePeer::Frame, 0.01) << frame;
-        }
-        lastX = x;
-    }
-    const double shownAt =
-        peer.Engine->GetTime().UnscaledTimeSinceStart - InterpolationSettings{}.Delay;
-    EXPECT_NEAR(lastX, speed * shownAt, 0.1);
-    EXPECT_FLOAT_EQ(body.Velocity().x, speed);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,43 @@ public:
     int ViewIdAtAwake = -1;
     bool MineAtAwake = false;
     Vec3 PositionAtAwake;
+};
+
+/// The record of an object made by another client: actor number viewId / 1000.
+inline NetworkObjectInfo Remote(int viewId, const std::string& path, Float3 position = {},
+                                float rotation = 0.f) {
+    NetworkObjectInfo info;
+    info.ViewId = viewId;
+    info.Owner = viewId / 1000;
+    info.Path = path;
+    info.Position = position;
+    info.Rotation = {0.f, 0.f, rotation};
+    return info;
+}
+
+/// Plays the owner of a copy without a network: the states of a path at 25 a second, stamped
+/// with the owner's clock and handed over the moment they are taken.
+struct OwnerPath {
+    NetworkObjects& Objects;
+    int ViewId = 0;
+    std::function<Vec2(double)> Path;  // position at owner time t
+    double Now = 0;                    // owner's clock, seconds
+    double Next = 0;
+
+    /// The owner's clock moves on by `seconds`; the states that fall due are delivered.
+    void Advance(double seconds) {
+        Now += seconds;
+        for (; Next <= Now + 1e-9; Next += 0.04) {
+            ObjectState state;
+            state.ViewId = ViewId;
+            state.Time = static_cast<std::int32_t>(std::llround(Next * 1000));
+            const Vec2 p = Path(Next);
+            const Vec2 v = (Path(Next + 0.01) - p) / 0.01f;
+            state.Position = {p.x, p.y, 0.f};
+            state.Velocity = {v.x, v.y, 0.f};
+            Objects.OnObjectState(state);
+        }
+    }
 };
 
 /// One client's engine on a manual clock: a root container with the room client bound, the

@@ -110,10 +110,11 @@ TEST(StateInterpolator, RunsOnBrieflyWhenStatesAreLateThenHoldsAndBlendsBackOnTh
     auto at = [&](double now) {
         return shown[static_cast<std::size_t>(std::lround(now / Frame)) - 1];
     };
-    // Shown time passes the last state at 0.95 + latency + delay = 1.08 s.
-    EXPECT_NEAR(at(1.08 + 0.15).Position.x, lastX + speed * 0.15f, 0.05);
+    // Shown time passes the last state at 0.95 + latency + delay.
+    const double passed = gapFrom - 0.05 + latency + settings.Delay;
+    EXPECT_NEAR(at(passed + 0.15).Position.x, lastX + speed * 0.15f, 0.05);
     const float held = lastX + speed * float(settings.MaxExtrapolation);
-    EXPECT_NEAR(at(1.08 + 0.35).Position.x, held, 0.05);
+    EXPECT_NEAR(at(passed + 0.35).Position.x, held, 0.05);
     EXPECT_NEAR(at(1.6).Position.x, held, 0.05);
     EXPECT_FLOAT_EQ(at(1.6).Velocity.x, 0.f);
     // States come back well ahead of the held copy: it catches up without a jump.

@@ -163,6 +163,8 @@ TEST_F(Widgets, ButtonTakesItsPressedAndDisabledTintsFromItsStateAndGroups) {
     Input->PointerDown(0, {200.f, 300.f});
     EXPECT_EQ(colour(), (Color{0.78f, 0.39f, 0.f, 1.f}));  // pressed: the colour times 0.78
     Input->PointerUp(0, {200.f, 300.f});
+    EXPECT_EQ(colour(), (Color{1.25f, 0.625f, 0.f, 1.f}));  // the mouse over it: brighter
+    Input->Hover({900.f, 600.f});
     EXPECT_EQ(colour(), normal);
 
     button.Interactable = false;

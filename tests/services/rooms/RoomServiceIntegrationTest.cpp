@@ -504,6 +504,80 @@ TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
     Platform::Log::SetStderr(true);
 }
 
+// Squatters spread over loopback addresses 127.0.0.2-4; the real clients come from 127.0.0.1.
+TEST(RoomServiceLimits, SquattersAreCappedPerAddressAndMakeWayWhenSeatsRunShort) {
+    Platform::Log::SetStderr(false);
+    RoomServerConfig config;
+    config.MaxCcu = 10;  // above 9 in use, idle users are dropped
+    config.MaxPeersPerAddress = 4;
+    RoomServer server(config);
+    ASSERT_TRUE(server.Start().Ok());
+    const Endpoint address = server.Address();
+    std::vector<std::unique_ptr<RawPeer>> squatters;
+    TestClient player("player"), menu("menu"), late("late");
+    const auto all = [&] {
+        for (auto& squatter : squatters)
+            squatter->Pump([] { return true; }, 0);
+        player.Client.Service();
+        menu.Client.Service();
+        late.Client.Service();
+    };
+    const auto squat = [&](const char* from) {
+        squatters.push_back(std::make_unique<RawPeer>(from));
+        return squatters.back()->Squat(address);
+    };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(squat("127.0.0.2")) << i;
+    // A fifth connection from the same address is refused; the others keep theirs.
+    ASSERT_FALSE(squat("127.0.0.2"));
+    EXPECT_EQ(squatters.back()->DisconnectData,
+              static_cast<std::uint32_t>(DisconnectReason::CcuLimit));
+    squatters.pop_back();
+    EXPECT_EQ(server.Counters().AddressRefused.load(), 1u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(squat("127.0.0.3")) << i;
+
+    RoomClientSettings settings;
+    settings.Address = address.ToString();
+    ASSERT_TRUE(player.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return player.Has("connected"); }, all));
+    ASSERT_TRUE(player.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(WaitUntil([&] { return player.Client.InRoom(); }, all));
+    ASSERT_TRUE(menu.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return menu.Has("connected"); }, all));
+    // 9 of 10 in use: nobody is dropped yet.
+    WaitUntil([] { return false; }, all, 0.3);
+    EXPECT_EQ(server.Counters().IdleDropped.load(), 0u);
+    EXPECT_EQ(server.Counters().Ccu.load(), 9);
+
+    // Four more: the four oldest idle users go, with the concurrent-user reason.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(squat("127.0.0.4")) << i;
+    ASSERT_TRUE(WaitUntil([&] { return server.Counters().IdleDropped.load() == 4; }, all));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(squatters[i]->Pump([&] { return squatters[i]->Disconnected; })) << i;
+        EXPECT_EQ(squatters[i]->DisconnectData,
+                  static_cast<std::uint32_t>(DisconnectReason::CcuLimit));
+    }
+    for (std::size_t i = 4; i < squatters.size(); ++i)
+        EXPECT_FALSE(squatters[i]->Disconnected) << i;
+    EXPECT_TRUE(player.Client.InRoom());
+    EXPECT_EQ(menu.Client.State(), ClientState::ConnectedToMaster);
+
+    // A newcomer still gets in and plays, and so does the menu client, on the link it kept.
+    ASSERT_TRUE(late.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return late.Has("connected"); }, all));
+    ASSERT_TRUE(late.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(menu.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(WaitUntil([&] { return late.Client.InRoom() && menu.Client.InRoom(); }, all));
+    ASSERT_GE(menu.Lines.size(), 2u);  // no drop, no new connection
+    EXPECT_EQ(menu.Lines[0], "connected");
+    EXPECT_TRUE(menu.Lines[1].starts_with("joined")) << menu.Lines[1];
+    EXPECT_LE(server.Counters().Ccu.load(), 10);
+    EXPECT_TRUE(player.Client.InRoom());
+    Platform::Log::SetStderr(true);
+}
+
 TEST(RoomServiceLimits, ConnectFailuresAndShutdownAreReportedWithTheirCause) {
     Platform::Log::SetStderr(false);
     TestClient bad("bad");

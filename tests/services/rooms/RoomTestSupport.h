@@ -102,7 +102,13 @@ struct TestClient : RoomCallbacks {
 /// A bare ENet peer that speaks raw bytes, for what a well-behaved client never sends.
 class RawPeer {
 public:
-    RawPeer() { _host = enet_host_create(nullptr, 2, 2, 0, 0); }
+    /// `from`: the local address to send from, e.g. another loopback address such as 127.0.0.2.
+    explicit RawPeer(const char* from = nullptr) {
+        ENetAddress local{};
+        if (from)
+            enet_address_set_host_ip(&local, from);
+        _host = enet_host_create(from ? &local : nullptr, 2, 2, 0, 0);
+    }
     ~RawPeer() {
         if (_peer)
             enet_peer_reset(_peer);
@@ -172,6 +178,16 @@ public:
         enter.String(ticket);
         Send(enter.Bytes());
         return Pump([this] { return Count(MessageId::Joined) > 0; });
+    }
+    /// Connects and says hello, then stays idle at the endpoint; true once welcomed.
+    bool Squat(const Endpoint& endpoint, const std::string& version = "1.0") {
+        if (!Connect(endpoint))
+            return false;
+        Writer hello(MessageId::Hello);
+        hello.Int(ProtocolVersion).String(version);
+        Send(hello.Bytes());
+        return Pump([this] { return Count(MessageId::Welcome) > 0 || Disconnected; }) &&
+               !Disconnected;
     }
     std::size_t Count(MessageId id) const {
         std::size_t n = 0;

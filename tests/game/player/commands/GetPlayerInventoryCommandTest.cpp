@@ -17,13 +17,13 @@ protected:
     Inventory() {
         Currency = Root->Resolve<Models::CurrencyModel>();
         _coins = Currency->Coins.OnValueChangeType(
-            [this](const int& v) { Journal.push_back("coins " + std::to_string(v)); });
+            [this](const std::int64_t& v) { Journal.push_back("coins " + std::to_string(v)); });
         _gold = Currency->Gold.OnValueChangeType(
-            [this](const int& v) { Journal.push_back("gold " + std::to_string(v)); });
+            [this](const std::int64_t& v) { Journal.push_back("gold " + std::to_string(v)); });
         _errors = Bus->Subscribe<CloudSignal::CloudCommunicationErrorSignal>(
             [this] { Journal.push_back("cloud error"); });
     }
-    void Answer(std::map<std::string, int> balances) {
+    void Answer(std::map<std::string, std::int64_t> balances) {
         Bus->Fire(CloudSignal::GetPlayerInventorySignal{});
         ASSERT_FALSE(Storage->Inventory.empty());
         Storage->Inventory.back().OnSuccess(balances);
@@ -40,13 +40,13 @@ private:
 
 TEST_F(Inventory, SetsCoinsThenGoldAndLogsEach) {
     Platform::LogCapture log;
-    Answer({{"C1", 20}, {"C0", 500}, {"RM", 3}});
-    EXPECT_EQ(Journal, (std::vector<std::string>{"coins 500", "gold 20"}));
+    Answer({{"C1", 20}, {"C0", 3'000'000'000}, {"RM", 3}});  // past 2^31 - 1: kept whole
+    EXPECT_EQ(Journal, (std::vector<std::string>{"coins 3000000000", "gold 20"}));
     const auto lines = log.Lines();
     std::vector<std::string> texts;
     for (const auto& line : lines)
         texts.push_back(line.Text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Update Coins: 500", "Update Gold: 20"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Update Coins: 3000000000", "Update Gold: 20"}));
 }
 
 TEST_F(Inventory, AMissingCodeKeepsItsBalanceAndAFailureFiresTheCloudError) {

@@ -14,11 +14,13 @@ namespace {
 // Coins and gold go through the same steps; each case runs for both.
 struct Currency {
     const char* Code;
-    Utils::NotifiableValue<int>& (*Balance)(Models::CurrencyModel&);
+    Utils::NotifiableValue<std::int64_t>& (*Balance)(Models::CurrencyModel&);
 };
 const Currency Currencies[] = {
-    {"C0", [](Models::CurrencyModel& m) -> Utils::NotifiableValue<int>& { return m.Coins; }},
-    {"C1", [](Models::CurrencyModel& m) -> Utils::NotifiableValue<int>& { return m.Gold; }},
+    {"C0",
+     [](Models::CurrencyModel& m) -> Utils::NotifiableValue<std::int64_t>& { return m.Coins; }},
+    {"C1",
+     [](Models::CurrencyModel& m) -> Utils::NotifiableValue<std::int64_t>& { return m.Gold; }},
 };
 
 class Payments : public TestSupport::PlayerTest {

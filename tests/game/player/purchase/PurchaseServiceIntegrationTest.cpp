@@ -159,6 +159,29 @@ TEST_F(Purchases, AConfirmedPurchaseFiresTheInventorySignalBeforeTheSuccessCallb
     EXPECT_NE(Analytics[0].find("\"productId\":\"coins_pack_2\""), std::string::npos);
 }
 
+TEST_F(Purchases, ASecondPurchaseDuringTheFirstIsRefusedAndTheFirstKeepsItsCallbacks) {
+    Login();
+    BindStore(DialogAnswer::Buy);
+    auto service = Initialised();
+    Platform::LogCapture log;
+    service->BuyItem("coins_pack_2", Note("first success"), Note("first error"));
+    service->BuyItem("skin_pass", Note("second success"), Note("second error"));
+    EXPECT_EQ(Events, (std::vector<std::string>{"second error"}));  // refused within the call
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "PurchaseService: skin_pass refused: the purchase of coins_pack_2 is "
+                        "still under way"));
+    EXPECT_TRUE(service->PurchaseUnderWay());
+    ASSERT_TRUE(TestSupport::PumpUntil(Engine, [&] { return Events.size() >= 3; }));
+    EXPECT_EQ(Events, (std::vector<std::string>{"second error", "inventory", "first success"}));
+    EXPECT_EQ(Coins(), 350 + 12000);  // only the first was paid
+    // Once it ended, the next purchase goes through.
+    EXPECT_FALSE(service->PurchaseUnderWay());
+    Events.clear();
+    service->BuyItem("coins_pack_2", Note("third success"), Note("third error"));
+    ASSERT_TRUE(TestSupport::PumpUntil(Engine, [&] { return Events.size() >= 2; }));
+    EXPECT_EQ(Events, (std::vector<std::string>{"inventory", "third success"}));
+}
+
 TEST_F(Purchases, StoreFailuresEndInTheErrorCallbackAndOnlyUnknownReasonsAreLogged) {
     auto store = BindStore(DialogAnswer::Cancel);
     auto service = Initialised();

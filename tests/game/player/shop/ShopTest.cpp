@@ -247,6 +247,48 @@ TEST_F(Shop, APurchaseWaitsAndThenShowsItsSuccessOverTheShop) {
     EXPECT_EQ(Cloud->Count("GetUserInventory"), 1) << "the balances are read again";
 }
 
+TEST_F(Shop, DuringTheCelebrationATapBesideItBuysNothingAndItClosesOnlyItself) {
+    std::vector<ShopItem> packs;
+    for (int i = 0; i < 6; ++i)
+        packs.push_back(Pack("coins_pack_" + std::to_string(i % 3), "C1", 10, "C0", 500));
+    Configure(packs);
+    GameObject& shop = OpenShop();
+    Tap(*Cards(shop).at(0));
+    ASSERT_TRUE(Cloud->Next("BuyItem"));
+    ASSERT_TRUE(Cloud->Answer("BuyItem", Reply::Ok));
+    ASSERT_EQ(Stack(), (std::vector<std::string>{"PopupShop", "PurchaseSuccess"}));
+    StepFor(0.4f, 1.f / 60.f);  // the shower is falling
+
+    // Taps on the cards that lie beside the small popup reach none of them.
+    const auto& frame = static_cast<const Platform::RectTransform&>(
+        *Windows->Windows().back()->GetTransform().Find("Frame"));
+    Platform::Input& input = Engine.GetSystem<Platform::InputSystem>()->State();
+    int beside = 0;
+    for (GameObject* card : Cards(shop)) {
+        Platform::Vec3 corners[4];
+        static_cast<Platform::RectTransform&>(card->GetTransform()).WorldCorners(corners);
+        const Platform::Vec2 centre = CentreOf(*card);
+        for (const Platform::Vec3& corner : corners) {
+            const Platform::Vec2 at = corner.XY() + (centre - corner.XY()) * 0.05f;
+            if (frame.ContainsWorldPoint(at))
+                continue;
+            input.PointerDown(0, at);
+            Engine.Step(1.f / 60.f);
+            input.PointerUp(0, at);
+            Engine.Step(1.f / 60.f);
+            ++beside;
+        }
+    }
+    ASSERT_GE(beside, 4);
+    EXPECT_EQ(Cloud->Count("BuyItem"), 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"PopupShop", "PurchaseSuccess"}));
+
+    // A window opened over it meanwhile stays open when the celebration closes itself.
+    Windows->Show(Factory->GetOnlyText("Notice", "Opened during the celebration"), false);
+    StepFor(2.5f, 1.f / 60.f);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"PopupShop", "PopupOnlyText"}));
+}
+
 TEST_F(Shop, AFailedPurchaseLeavesOnlyTheFailurePopupWhichClosesOnOk) {
     struct Case {
         const char* Name;

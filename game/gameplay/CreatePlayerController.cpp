@@ -1,0 +1,49 @@
+#include "game/gameplay/CreatePlayerController.h"
+
+#include "game/app/signals/CoreGameplaySignals.h"
+#include "game/gameplay/SpawnManager.h"
+#include "game/gameplay/SpawnPoint.h"
+#include "game/gameplay/prefabs/CarTemplates.h"
+#include "game/player/PlayerGamestate.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/di/DiContainer.h"
+#include "platform/rooms/NetworkObjects.h"
+#include "platform/signals/SignalBus.h"
+
+namespace Game::Scripts {
+
+std::string CreatePlayerController::TemplateFor(int skin) {
+    return CarTemplates::CarPath(skin >= 1 && skin <= 3 ? skin : 0);
+}
+
+void CreatePlayerController::Inject(Platform::DiContainer& container) {
+    _playerGamestate =
+        container.Resolve<CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate>();
+    _networkObjects = container.Resolve<Platform::Rooms::NetworkObjects>();
+    _signalBus = container.Resolve<Platform::SignalBus>();
+}
+
+void CreatePlayerController::Start() {
+    Platform::Vec3 at{};
+    if (auto* manager = GetEngine().FindObjectOfType<SpawnManager>()) {
+        if (SpawnPoint* point = manager->GetEmptySpawnPoint())
+            at = point->GetTransform().Position();
+    }
+    at.z = 0.f;
+    auto made = _networkObjects->Instantiate(TemplateFor(_playerGamestate->Skin.Value()), at, 0.f);
+    if (!made) {
+        Platform::Log::Error("CreatePlayerController: " + made.ErrorText());
+        return;
+    }
+    Platform::GameObject& car = *made.Value();
+    Platform::Log::Info("CreatePlayerController: " + car.Name() + " at (" + std::to_string(at.x) +
+                        ", " + std::to_string(at.y) + ")");
+    car.SetTag("Player");
+    car.SetName("Player");
+    _signalBus->Fire(CoreEngine::Scripts::Signals::CoreGameplaySignals::MyPlayerCreated(
+        Platform::Ref<Platform::GameObject>(car)));
+}
+
+}  // namespace Game::Scripts

@@ -1,0 +1,97 @@
+// Whole client programs meet in the room of their bucket on a standalone bumper-rooms, and a
+// fifth player of a full room is told it cannot join.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::ChildProcess;
+
+class Matchmaking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dataDir);
+        rooms = std::make_unique<ChildProcess>(
+            std::vector<std::string>{std::string(BUMPER_BINARY_DIR) + "/bin/bumper-rooms",
+                                     "--listen", "127.0.0.1:0", "--workers", "1"},
+            ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
+                                         ChildProcess::Other::DevNull));
+        const std::regex listening(R"(listening on (127\.0\.0\.1:\d+))");
+        for (std::string line; address.empty() && !(line = rooms->ReadLine(20)).empty();) {
+            std::smatch match;
+            if (std::regex_search(line, match, listening))
+                address = match[1].str();
+        }
+        ASSERT_FALSE(address.empty()) << "bumper-rooms printed no address";
+        rooms->KeepDrained();
+    }
+    void TearDown() override {
+        clients.clear();
+        rooms.reset();
+        fs::remove_all(dataDir);
+    }
+
+    // A headless client of its own profile that presses Play; its log comes back on the pipe.
+    ChildProcess& Client(const std::string& profile, std::vector<std::string> extra) {
+        std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper",
+                                      "--headless",
+                                      "--data-dir",
+                                      dataDir.string(),
+                                      "--profile",
+                                      profile,
+                                      "--rooms",
+                                      address,
+                                      "--play"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        clients.push_back(std::make_unique<ChildProcess>(
+            args, ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
+                                               ChildProcess::Other::DevNull)));
+        return *clients.back();
+    }
+    // Reads the client's log until a line holds `text`; false after `seconds`.
+    static bool Logs(ChildProcess& client, const std::string& text, double seconds = 90) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (client.ReadLine(1).find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    fs::path dataDir =
+        fs::temp_directory_path() / ("bumper-e2e-match-" + std::to_string(::getpid()));
+    std::unique_ptr<ChildProcess> rooms;
+    std::string address;
+    std::vector<std::unique_ptr<ChildProcess>> clients;
+};
+
+TEST_F(Matchmaking, TwoClientsMeetInOneRoomAndBothExitOnce) {
+    ChildProcess& a = Client("a", {"--exit-on-players", "2", "--timeout", "90"});
+    ChildProcess& b = Client("b", {"--exit-on-players", "2", "--timeout", "90"});
+    a.KeepDrained();
+    b.KeepDrained();
+    EXPECT_EQ(a.Wait(120), 0);
+    EXPECT_EQ(b.Wait(120), 0);
+}
+
+TEST_F(Matchmaking, AFifthClientOfAFullRoomIsToldItCannotJoin) {
+    for (const char* profile : {"p1", "p2", "p3", "p4"}) {
+        ChildProcess& player = Client(profile, {"--timeout", "150"});
+        ASSERT_TRUE(Logs(player, "PhotonCallback: joined the room room_1_0")) << profile;
+        player.KeepDrained();
+    }
+    ChildProcess& fifth = Client("p5", {"--timeout", "60"});
+    EXPECT_TRUE(Logs(fifth, "PhotonConnectToGame: showing \"Can't joint to game !\""));
+}
+
+}  // namespace
