@@ -146,13 +146,15 @@ Outcome<T> PostgresStore::Run(Mode mode,
                 (*db)->Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
             else if (mode == Mode::Write)
                 (*db)->Exec("BEGIN");
+            else if (mode == Mode::RelaxedWrite)
+                (*db)->Exec("BEGIN; SET LOCAL synchronous_commit = off");
             auto result = work(**db);
             if (mode == Mode::Single)
                 return result;
             if (result.Ok()) {
                 commitSent = true;
                 (*db)->Exec("COMMIT");
-                if (mode == Mode::Write)
+                if (mode != Mode::Snapshot)
                     _transactions.fetch_add(1, std::memory_order_relaxed);
             } else {
                 (*db)->Exec("ROLLBACK");
@@ -428,8 +430,7 @@ Outcome<std::map<std::string, std::string>> PostgresStore::UserData(
 Outcome<Done> PostgresStore::UpdateUserData(std::int64_t playerId,
                                             const std::map<std::string, std::string>& data,
                                             const UserDataLimits& limits, std::int64_t at) {
-    return Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
-        Relaxed(db);
+    return Run<Done>(Mode::RelaxedWrite, [&](PostgresConnection& db) -> Outcome<Done> {
         LockPlayer(db, playerId);
         std::vector<std::string> keys, values;
         for (const auto& [key, value] : data) {
@@ -536,8 +537,7 @@ Outcome<std::optional<std::vector<CatalogItem>>> PostgresStore::CatalogItems(
 Outcome<std::vector<StatisticValue>> PostgresStore::UpdateStatistics(
     std::int64_t playerId, const std::vector<StatisticPlan>& plans, std::int64_t atMs) {
     using R = std::vector<StatisticValue>;
-    return Run<R>(Mode::Write, [&](PostgresConnection& db) -> Outcome<R> {
-        Relaxed(db);
+    return Run<R>(Mode::RelaxedWrite, [&](PostgresConnection& db) -> Outcome<R> {
         // The guards (largest change, shortest interval) decide on the current rows; the lock
         // keeps another process from updating them between the read and the write.
         LockPlayer(db, playerId);
@@ -595,8 +595,7 @@ Outcome<std::vector<LeaderboardRow>> PostgresStore::Leaderboard(const std::strin
 }
 
 Outcome<Done> PostgresStore::SetDisplayName(std::int64_t playerId, const std::string& name) {
-    return Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
-        Relaxed(db);
+    return Run<Done>(Mode::RelaxedWrite, [&](PostgresConnection& db) -> Outcome<Done> {
         db.Query("UPDATE players SET display_name = $1 WHERE player_id = $2",
                  PostgresParams().Add(name).Add(playerId));
         return Done{};
@@ -650,8 +649,7 @@ Outcome<GrantResponse> PostgresStore::RedeemReceipt(const std::string& titleId,
 Outcome<Done> PostgresStore::WriteEvents(const std::string& titleId, std::int64_t playerId,
                                          const std::vector<StoredEvent>& events,
                                          std::int64_t atMs) {
-    return Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
-        Relaxed(db);
+    return Run<Done>(Mode::RelaxedWrite, [&](PostgresConnection& db) -> Outcome<Done> {
         std::vector<std::string> names, bodies;
         std::vector<std::int64_t> times;
         for (const auto& event : events) {

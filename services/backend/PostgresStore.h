@@ -86,8 +86,9 @@ public:
 private:
     explicit PostgresStore(const PostgresStoreOptions& options);
 
-    /// How a call runs: one statement on its own, a read-only snapshot, or a write transaction.
-    enum class Mode { Single, Snapshot, Write };
+    /// How a call runs: one statement on its own, a read-only snapshot, a write transaction, or
+    /// one that does not wait for the disk (no money in it).
+    enum class Mode { Single, Snapshot, Write, RelaxedWrite };
     template <typename T>
     Outcome<T> Run(Mode mode, const std::function<Outcome<T>(PostgresConnection&)>& work);
     Outcome<std::map<std::string, std::int64_t>> Apply(PostgresConnection& db,
