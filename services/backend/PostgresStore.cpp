@@ -255,15 +255,55 @@ Outcome<std::map<std::string, std::int64_t>> PostgresStore::Apply(
     return after;
 }
 
+template <typename T>
+Outcome<T> PostgresStore::Cached(const std::string& titleId, std::optional<T> CachedTitle::*field,
+                                 const std::function<Outcome<T>()>& read) {
+    const auto now = std::chrono::steady_clock::now();
+    if (_options.SettingsCacheAge.count() > 0) {
+        std::lock_guard lock(_cacheMutex);
+        auto it = _cache.find(titleId);
+        if (it != _cache.end() && now - it->second.ReadAt < _options.SettingsCacheAge &&
+            it->second.*field)
+            return *(it->second.*field);
+    }
+    auto value = read();
+    if (value && _options.SettingsCacheAge.count() > 0) {
+        std::lock_guard lock(_cacheMutex);
+        // Bounded by the titles that exist: unknown ones are not kept.
+        if (_cache.size() < 1024) {
+            auto& entry = _cache[titleId];
+            if (now - entry.ReadAt >= _options.SettingsCacheAge) {
+                entry = CachedTitle{};
+                entry.ReadAt = now;
+            }
+            entry.*field = value.Value();
+        }
+    }
+    return value;
+}
+
 Outcome<std::optional<TitleRecord>> PostgresStore::FindTitle(const std::string& titleId) {
     using R = std::optional<TitleRecord>;
-    return Run<R>(Mode::Single, [&](PostgresConnection& db) -> Outcome<R> {
-        static const std::string sql = std::string(kTitleColumns) + "WHERE title_id = $1";
-        auto rows = db.Query(sql.c_str(), PostgresParams().Add(titleId));
-        if (rows.Empty())
-            return R{};
-        return R(ReadTitle(rows, 0));
+    auto found = Cached<TitleRecord>(titleId, &CachedTitle::Title, [&]() -> Outcome<TitleRecord> {
+        auto title = Run<R>(Mode::Single, [&](PostgresConnection& db) -> Outcome<R> {
+            static const std::string sql = std::string(kTitleColumns) + "WHERE title_id = $1";
+            auto rows = db.Query(sql.c_str(), PostgresParams().Add(titleId));
+            if (rows.Empty())
+                return R{};
+            return R(ReadTitle(rows, 0));
+        });
+        if (!title)
+            return title.Error();
+        if (!title.Value())
+            return MakeError(ErrorCode::UnknownTitle, titleId);
+        return *title.Value();
     });
+    if (!found) {
+        if (found.Error().Code == ErrorCode::UnknownTitle)
+            return R{};  // an unknown title is asked for again next time
+        return found.Error();
+    }
+    return R(std::move(found).Value());
 }
 
 Outcome<std::vector<TitleRecord>> PostgresStore::ListTitles() {
@@ -281,15 +321,17 @@ Outcome<std::vector<TitleRecord>> PostgresStore::ListTitles() {
 
 Outcome<std::vector<CurrencyRecord>> PostgresStore::Currencies(const std::string& titleId) {
     using R = std::vector<CurrencyRecord>;
-    return Run<R>(Mode::Single, [&](PostgresConnection& db) -> Outcome<R> {
-        auto rows = db.Query(
-            "SELECT code, display_name, initial_deposit FROM currencies WHERE title_id = $1 "
-            "ORDER BY code COLLATE \"C\"",
-            PostgresParams().Add(titleId));
-        R currencies;
-        for (int i = 0; i < rows.Rows(); ++i)
-            currencies.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2)});
-        return currencies;
+    return Cached<R>(titleId, &CachedTitle::Currencies, [&] {
+        return Run<R>(Mode::Single, [&](PostgresConnection& db) -> Outcome<R> {
+            auto rows = db.Query(
+                "SELECT code, display_name, initial_deposit FROM currencies WHERE title_id = $1 "
+                "ORDER BY code COLLATE \"C\"",
+                PostgresParams().Add(titleId));
+            R currencies;
+            for (int i = 0; i < rows.Rows(); ++i)
+                currencies.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2)});
+            return currencies;
+        });
     });
 }
 
@@ -681,7 +723,11 @@ Outcome<std::int64_t> PostgresStore::CountEvents(const std::string& titleId) {
 }
 
 Outcome<Done> PostgresStore::Seed(const TitleSeed& seed, std::int64_t at) {
-    return Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
+    {
+        std::lock_guard lock(_cacheMutex);
+        _cache.erase(seed.Title.TitleId);
+    }
+    auto done = Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
         // Backends started together may seed at once; a catalogue replaced by two transactions
         // side by side would collide on its own keys, so seeds take turns.
         db.Query("SELECT pg_advisory_xact_lock(7310420118)");
@@ -772,6 +818,10 @@ Outcome<Done> PostgresStore::Seed(const TitleSeed& seed, std::int64_t at) {
         }
         return Done{};
     });
+    // What a call read while the seed was being written is not kept either.
+    std::lock_guard lock(_cacheMutex);
+    _cache.erase(seed.Title.TitleId);
+    return done;
 }
 
 namespace {

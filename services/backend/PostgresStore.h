@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "services/backend/PostgresConnection.h"
@@ -13,6 +15,9 @@ namespace Services::Backend {
 struct PostgresStoreOptions {
     std::string Url;               // postgresql://… as libpq reads it; may hold a password
     std::size_t Connections = 32;  // most connections this process opens
+    /// How long a title's settings and currencies, read once, answer later calls of this process
+    /// (a seed made elsewhere shows after at most this long); 0 reads them every time.
+    std::chrono::milliseconds SettingsCacheAge{2000};
     /// Test hook called at named points inside write transactions ("balance_change" before each
     /// balance row); throwing from it fails the transaction there.
     std::function<void(const char* point)> FailPoint;
@@ -96,8 +101,20 @@ private:
                                                        const std::vector<BalanceChange>& changes,
                                                        const LedgerNote& note);
 
+    /// A title's settings as last read, for SettingsCacheAge.
+    struct CachedTitle {
+        std::chrono::steady_clock::time_point ReadAt;
+        std::optional<TitleRecord> Title;
+        std::optional<std::vector<CurrencyRecord>> Currencies;
+    };
+    template <typename T>
+    Outcome<T> Cached(const std::string& titleId, std::optional<T> CachedTitle::*field,
+                      const std::function<Outcome<T>()>& read);
+
     PostgresStoreOptions _options;
     PostgresPool _pool;
+    std::mutex _cacheMutex;
+    std::map<std::string, CachedTitle> _cache;
     std::atomic<std::uint64_t> _transactions{0};
     std::atomic<std::uint64_t> _retries{0};
 };

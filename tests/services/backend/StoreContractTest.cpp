@@ -443,9 +443,9 @@ TEST(PostgresStore, CallsRecoverOnceTheServerIsBackAfterItsConnectionsWereCut) {
     db.Scalar(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
         "current_database() AND pid <> pg_backend_pid()");
-    auto title = store->FindTitle("t");
-    ASSERT_TRUE(title.Ok()) << title.Error().Message;
-    EXPECT_TRUE(title.Value());
+    auto titles = store->ListTitles();
+    ASSERT_TRUE(titles.Ok()) << titles.Error().Message;
+    EXPECT_EQ(titles.Value().size(), 1u);
     EXPECT_GE(store->GetStats().Retries, 1u);
 }
 
