@@ -2,7 +2,8 @@
 """Checks that bumper-backend loses no acknowledged money write when something is killed.
 
   run:    players debit 1 coin at a time through every --server, round robin; after --kill-after
-          seconds each pid of --kill gets SIGKILL (a backend, the database server's processes);
+          seconds each pid of --kill gets SIGKILL (a backend), and each of --kill-tree with all
+          its children (the database server's postmaster);
           debits go on for --seconds in all. What was answered 200 is written to --log.
   verify: reads the database (--db: a SQLite file or a postgresql:// URL, read with psql) and
           checks for every player of the log that no acknowledged debit is missing and none was
@@ -34,6 +35,24 @@ def post(server, path, body, timeout=10):
         return response.status, json.loads(response.read() or b"{}")
     finally:
         conn.close()
+
+
+def children(root):
+    """Every process below `root`, as the database server's own are below its postmaster."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    found, frontier = [], [root]
+    while frontier:
+        below = [pid for pid, parent in parents.items() if parent in frontier]
+        found += below
+        frontier = below
+    return found
 
 
 def run(args):
@@ -75,7 +94,10 @@ def run(args):
     for thread in threads:
         thread.start()
     time.sleep(args.kill_after)
-    for pid in args.kill:
+    pids = list(args.kill)
+    for root in args.kill_tree:
+        pids += [root] + children(root)
+    for pid in pids:
         try:
             os.kill(pid, signal.SIGKILL)
             print(f"killed {pid} at {args.kill_after} s")
@@ -137,6 +159,8 @@ def main():
     r.add_argument("--players", type=int, default=64)
     r.add_argument("--seconds", type=float, default=10)
     r.add_argument("--kill", type=int, action="append", default=[], help="pid, repeatable")
+    r.add_argument("--kill-tree", type=int, action="append", default=[],
+                   help="pid killed with every process below it at the same moment, repeatable")
     r.add_argument("--kill-after", type=float, default=4)
     r.add_argument("--log", required=True)
     v = sub.add_parser("verify")
