@@ -75,7 +75,19 @@ PostgresParams& PostgresParams::Add(std::int64_t value) {
     return *this;
 }
 
+namespace {
+
+// The server reads text parameters up to their first NUL, so one inside is refused here rather
+// than cut short there.
+void RefuseNul(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        throw PostgresError("22021", "text with a NUL character");
+}
+
+}  // namespace
+
 PostgresParams& PostgresParams::Add(std::string_view text) {
+    RefuseNul(text);
     Push(std::string(text), 0);
     return *this;
 }
@@ -94,6 +106,7 @@ PostgresParams& PostgresParams::AddTextArray(const std::vector<std::string>& tex
     // An array literal with every element quoted and escaped.
     std::string literal = "{";
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        RefuseNul(texts[i]);
         if (i > 0)
             literal += ',';
         literal += '"';
@@ -150,12 +163,13 @@ PostgresConnection::PostgresConnection(const std::string& url) {
         throw PostgresError("", "cannot connect to " + RedactPostgresUrl(url) + ": " + message);
     }
     // Notices ("already exists, skipping") are no errors and would only fill the log.
-    PQsetNoticeProcessor(_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        _conn, [](void*, const char*) {}, nullptr);
     // Money is answered only once its commit is on disk, whatever the server's default; writes
     // that may be lost in a crash of the database server ask for less themselves. A lock held
-    // by a stalled peer fails the waiting call instead of stalling it for good.
+    // by a stalled peer, or a statement that runs away, fails its call instead of holding it.
     Exec(
-        "SET synchronous_commit = on; SET lock_timeout = '10s'; "
+        "SET synchronous_commit = on; SET lock_timeout = '10s'; SET statement_timeout = '30s'; "
         "SET idle_in_transaction_session_timeout = '60s'; SET application_name = "
         "'bumper-backend'");
 }

@@ -25,6 +25,8 @@ public:
     /// The transaction lost a race it may win when run again (serialization, deadlock).
     bool Retryable() const { return SqlState == "40001" || SqlState == "40P01"; }
     bool UniqueViolation() const { return SqlState == "23505"; }
+    /// A text the database's encoding cannot hold (a NUL character, invalid UTF-8).
+    bool UnstorableText() const { return SqlState == "22021" || SqlState == "22P05"; }
 };
 
 /// The connection URL with any password replaced by "***", for messages and logs.

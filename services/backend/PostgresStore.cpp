@@ -172,6 +172,12 @@ Outcome<T> PostgresStore::Run(Mode mode,
             if (lost)
                 _pool.DropIdle();  // they went with the same server, most likely
             const auto* pg = dynamic_cast<const PostgresError*>(&e);
+            if (pg && pg->UnstorableText()) {
+                // A NUL character or broken UTF-8 in a client's text: its request is at fault,
+                // not the storage.
+                return MakeError(ErrorCode::InvalidRequest,
+                                 "text that cannot be stored (a NUL character or invalid UTF-8)");
+            }
             // After COMMIT was sent the outcome is unknown, so it is never run again.
             if (commitSent || !pg || !(pg->Retryable() || lost))
                 break;

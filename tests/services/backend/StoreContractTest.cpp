@@ -416,6 +416,30 @@ TEST(PostgresStore, SchemaKeepsTheSqliteVersionsMigratesOnceAndRefusesANewerOne)
     EXPECT_NE(newer.Error().Message.find("newer than this program"), std::string::npos);
 }
 
+TEST(PostgresStore, TextTheDatabaseCannotHoldIsTheRequestsFaultAndChangesNothing) {
+    PostgresTestDatabase db;
+    if (!db.Available())
+        GTEST_SKIP() << kNoPostgres;
+    B::PostgresStoreOptions options;
+    options.Url = db.Url;
+    auto store = std::move(B::PostgresStore::Open(options)).Value();
+    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    auto login = store->Login("t", "guest-0001", true, {}, {"h", 1, 100});
+    ASSERT_TRUE(login.Ok());
+    const auto id = login.Value().PlayerId;
+    const B::UserDataLimits limits{100, 1000, 8};
+    const std::string nul("a\0b", 3);
+    for (const auto& [key, value] : {std::pair{std::string("k"), nul},
+                                     {nul, std::string("v")},
+                                     {std::string("k"), std::string("\xff\xfe")}}) {
+        auto stored = store->UpdateUserData(id, {{"ok", "1"}, {key, value}}, limits, 2);
+        ASSERT_FALSE(stored.Ok());
+        EXPECT_EQ(stored.Error().Code, ErrorCode::InvalidRequest) << stored.Error().Message;
+    }
+    EXPECT_TRUE(store->UserData(id, {}).Value().empty());
+    EXPECT_EQ(store->GetStats().Retries, 0u);
+}
+
 TEST(PostgresStore, AnUnreachableServerIsNamedWithoutItsPassword) {
     B::PostgresStoreOptions options;
     options.Url =
