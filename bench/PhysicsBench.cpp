@@ -1,6 +1,8 @@
 // Physics of a busy arena: cars driving into each other and the walls, headless.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -88,5 +90,65 @@ void BM_PhysicsStepOfCars(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PhysicsStepOfCars)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// A bot's three feelers (ahead, 30 degrees left and right, 6 units long) for every car.
+void BM_RaycastFeelersOfCars(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine(ManualDef());
+    engine.Scenes().Register("Arena", [](Scene&) {});
+    engine.Start();
+    BuildArena(engine, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 100; ++i)
+        engine.Step(0.02f);
+    PhysicsWorld& world = PhysicsWorld::Of(*engine.Scenes().ActiveScene());
+    const auto cars = engine.FindObjectsOfType<Rigidbody2D>();
+    int hits = 0;
+    for (auto _ : state) {
+        for (Rigidbody2D* car : cars) {
+            const Vec2 from = car->Position();
+            const Vec2 ahead = car->GetTransform().Up() * 6.f;
+            for (float turn : {0.f, 30.f, -30.f})
+                hits +=
+                    world.Raycast(from, from + ahead.Rotated(turn), {.IgnoreBody = car}) ? 1 : 0;
+        }
+    }
+    state.counters["hit_share"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations() * cars.size() * 3);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cars.size()) * 3);
+}
+BENCHMARK(BM_RaycastFeelersOfCars)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// Where the renderer draws every part of every car (the car and four children each): the pose
+// between the last two physics steps, at a frame that falls between steps.
+void BM_DrawnPoseOfCarParts(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine(ManualDef());
+    engine.Scenes().Register("Arena", [](Scene&) {});
+    engine.Start();
+    BuildArena(engine, static_cast<int>(state.range(0)));
+    std::vector<Transform*> parts;
+    for (Rigidbody2D* car : engine.FindObjectsOfType<Rigidbody2D>()) {
+        parts.push_back(&car->GetTransform());
+        for (const char* name : {"skin", "wheels1", "wheels2", "plate"}) {
+            GameObject& child = car->GetGameObject().CreateChild(name);
+            child.GetTransform().SetLocalPosition({0.3f, 0.5f, 0.f});
+            parts.push_back(&child.GetTransform());
+        }
+    }
+    for (int i = 0; i < 100; ++i)
+        engine.Step(1.f / 60.f);
+    float sum = 0.f;
+    for (auto _ : state) {
+        for (const Transform* part : parts) {
+            Vec3 position;
+            float rotation = 0.f;
+            part->DrawnPose(position, rotation);
+            sum += position.x + rotation;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(parts.size()));
+}
+BENCHMARK(BM_DrawnPoseOfCarParts)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

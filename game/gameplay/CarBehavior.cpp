@@ -52,7 +52,8 @@ void CarBehavior::Update() {
         wheel_R->SetLocalRotation(angle);
     }
     if (moveCamera && Camera) {
-        const Platform::Vec3 car = GetTransform().Position();
+        // Where the car is drawn, so the car stays still on screen between physics steps.
+        const Platform::Vec3 car = GetTransform().DrawnPosition();
         Camera->GetTransform().SetPosition({car.x, car.y, -0.02f * std::abs(gas_pedal) - 2.f});
     }
 

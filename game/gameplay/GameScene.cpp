@@ -7,11 +7,13 @@
 #include "game/gameplay/InputButtonController.h"
 #include "game/gameplay/InputButtonController2.h"
 #include "game/gameplay/InputModel.h"
+#include "game/gameplay/RaceView.h"
 #include "game/gameplay/SpawnManager.h"
 #include "game/gameplay/SpawnPoint.h"
 #include "game/gameplay/StandaloneInput.h"
 #include "game/gameplay/TouchControlsController.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
+#include "game/gameplay/prefabs/PickupTemplates.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
@@ -45,15 +47,17 @@ void RegisterTemplates(Platform::DiContainer& container) {
         config = container.Resolve<CoreEngine::Scripts::Configs::StaticDataHolder>()
                      ->GetConfig<CoreEngine::Scripts::Configs::PlayerConfig>();
     CarTemplates::Register(*resources, config.get());
+    PickupTemplates::Register(*resources);
 }
 
-void BuildCamera(Platform::Scene& scene) {
+Platform::Camera& BuildCamera(Platform::Scene& scene) {
     GameObject& object = scene.CreateObject("Main Camera");
     object.SetTag("MainCamera");
     object.GetTransform().SetPosition({0.f, 0.f, -2.f});
     auto& camera = object.AddComponent<Platform::Camera>();
     camera.FieldOfView = GameScene::CameraFieldOfView;
     camera.Background = {0.07f, 0.08f, 0.1f, 1.f};
+    return camera;
 }
 
 // A touch button: anchored at a screen corner, with an arrow turned to its direction.
@@ -85,6 +89,7 @@ void BuildSpawning(Platform::Scene& scene) {
     GameObject& points = scene.CreateObject("SpawnPoints");
     GameObject& managerObject = scene.CreateObject("SpawnManager");
     auto& manager = managerObject.AddComponent<SpawnManager>();
+    manager.Prefabs = PickupTemplates::Paths();
     for (Vec2 place : Arena::SpawnPlaces()) {
         GameObject& point = points.CreateChild("SpawnPoint");
         point.GetTransform().SetLocalPosition({place.x, place.y, 0.f});
@@ -132,8 +137,9 @@ void GameScene::Fill(Platform::Scene& scene) {
     // A car wrecked when the last match ended must not start this one with blocked pedals.
     InputModel::Block = false;
 
-    BuildCamera(scene);
+    Platform::Camera& camera = BuildCamera(scene);
     Arena::Build(scene);
+    RaceView::Build(scene, camera);
     BuildSpawning(scene);
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();

@@ -116,8 +116,9 @@ void Engine::Frame(double now) {
         _fixedAccumulator -= _time.FixedDeltaTime;
         _time.InFixedStep = true;
         _time.DeltaTime = _time.FixedDeltaTime;
-        _time.FixedTime += _time.FixedDeltaTime;
         ForEachRunning(&Component::FixedUpdate);
+        // Before the physics step, so its contact handlers see the time of the new pose.
+        _time.FixedTime += _time.FixedDeltaTime;
         for (auto& system : _systems)
             system->FixedStep(*this, _time.FixedDeltaTime);
         _time.InFixedStep = false;

@@ -16,8 +16,8 @@ struct Time {
     double Realtime = 0.0;                ///< the clock's own reading in seconds
     std::int64_t FrameCount = 0;          ///< frames begun so far
     /// Seconds of scaled time that the physics steps have simulated: the time of the bodies'
-    /// current pose (stamp states sent over the network with it). Inside FixedUpdate, the time
-    /// of the step about to run.
+    /// current pose, also inside FixedUpdate (before its step) and contact handlers (after it).
+    /// Stamp states sent over the network with it.
     double FixedTime = 0.0;
     /// How far the frame lies past the last physics step, in steps (0 to 1): what is drawn is
     /// this far from the bodies' previous pose to their current one.

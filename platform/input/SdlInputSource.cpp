@@ -155,6 +155,13 @@ void SdlInputSource::Poll(Input& input, Engine& engine) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    // Another window took the keyboard (alt-tab, a click elsewhere).
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.SetApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine.SetApplicationFocus(true);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         engine.SetApplicationFocus(false);

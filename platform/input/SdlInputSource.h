@@ -11,9 +11,9 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace Platform {
 
 /// Reads SDL's event queue: keyboard, mouse (pointer 0), fingers (pointers 1 and up), game
-/// controllers plugged and unplugged at any time, window minimise and restore (pause and focus)
-/// and the window's close button (quit). Mouse and finger places are mapped from the window to
-/// screen units through the letterbox.
+/// controllers plugged and unplugged at any time, the window losing and gaining the keyboard
+/// (focus), minimise and restore (pause and focus) and the window's close button (quit). Mouse and
+/// finger places are mapped from the window to screen units through the letterbox.
 class SdlInputSource final : public IInputSource {
 public:
     SdlInputSource();

@@ -20,8 +20,19 @@ bool Graphic::OutputQuad(const ScreenMapping& mapping, Quad& quad) const {
         return false;
     Vec3 corners[4];
     rect->WorldCorners(corners);
-    for (int i = 0; i < 4; ++i)
-        quad.Corners[i] = mapping.ToOutput(corners[i].XY());
+    // A flying icon with a body is drawn between its last two physics steps, as sprites are.
+    Vec3 drawn;
+    float drawnRotation = 0.f;
+    rect->DrawnPose(drawn, drawnRotation);
+    const Vec3 at = rect->Position();
+    const float turn = drawnRotation - rect->Rotation();
+    const bool moved = drawn != at || turn != 0.f;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 corner = corners[i].XY();
+        if (moved)
+            corner = drawn.XY() + (corner - at.XY()).Rotated(turn);
+        quad.Corners[i] = mapping.ToOutput(corner);
+    }
     return true;
 }
 

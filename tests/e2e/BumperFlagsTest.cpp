@@ -72,10 +72,10 @@ TEST(BumperFlags, InputScriptPressesPlayInTheMenuOfAWindowOfTheGivenSize) {
     std::ofstream(script) << "# Play sits at the bottom centre of the menu\n"
                              "wait scene MainScene\n"
                              "10 pointer tap 640 74\n";
-    const fs::path shot = TempFile("connect.png");
-    // Only a press of Play leads from the menu to the connection scene.
+    const fs::path shot = TempFile("match.png");
+    // Only a press of Play leads from the menu through the connection scene to the match.
     ASSERT_EQ(RunBumper("--headless --profile script --window 960x540 --input-script " +
-                        script.string() + " --exit-on-scene ConnectToGame --timeout 120 " +
+                        script.string() + " --exit-on-scene Game --timeout 120 " +
                         "--screenshot " + shot.string()),
               0);
     const auto facts = TestSupport::ReadScreenshot(shot);

@@ -4,6 +4,7 @@
 #include "game/gameplay/CarDestroy.h"
 #include "game/gameplay/CarNamePlate.h"
 #include "game/gameplay/EffectFade.h"
+#include "game/gameplay/LookAtEndPoint.h"
 #include "game/gameplay/NetworkDestroyDelay.h"
 #include "game/gameplay/PlayerGameInit.h"
 #include "game/player/configs/PlayerConfig.h"
@@ -110,6 +111,13 @@ void CarTemplates::BuildCar(Platform::GameObject& root, const Look& look) {
     deadskin.SetActive(false);
     damage.skin = skin;
     damage.deadskin = deadskin;
+
+    // The way to the end point, shown over the local car only.
+    Platform::GameObject& pointer = root.CreateChild("EndPointer");
+    pointer.AddComponent<LookAtEndPoint>();
+    Platform::GameObject& arrow = pointer.CreateChild("Arrow");
+    arrow.GetTransform().SetLocalPosition({0.f, CarSize.y * 0.95f, 0.f});
+    AddSprite(arrow, "Arrow", {1.1f, 1.1f}, SparkOrder, {0.36f, 1.f, 0.55f, 0.9f});
 }
 
 void CarTemplates::BuildCollision(Platform::GameObject& root) {

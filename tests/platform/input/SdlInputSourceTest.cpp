@@ -55,3 +55,38 @@ TEST_F(SdlGamepads, PadPluggedInMidGameReportsButtonsAndSticksUntilUnplugged) {
     Frame();
     EXPECT_EQ(State.Gamepads().size(), before);
 }
+
+namespace {
+
+class SdlWindowEvents : public SdlGamepads {};
+
+}  // namespace
+
+TEST_F(SdlWindowEvents, FocusAndMinimiseReachComponentsAsFocusAndPause) {
+    ActiveScene().CreateObject("menu").AddComponent<TestSupport::Recorder>(journal, "menu");
+    Frame();
+    journal.clear();
+    auto window = [this](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Frame();
+    };
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // alt-tab: focus only, the game runs on
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.Unfocus"}));
+    EXPECT_FALSE(Engine.App().IsFocused());
+    EXPECT_FALSE(Engine.App().IsPaused());
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // minimising takes the focus first
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);  // already told
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.Unfocus", "menu.Focus", "menu.Unfocus",
+                                                 "menu.Pause", "menu.Resume", "menu.Focus"}));
+    journal.clear();
+    window(SDL_WINDOWEVENT_HIDDEN);
+    window(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu.Unfocus", "menu.Pause", "menu.Resume",
+                                                 "menu.Focus"}));
+}

@@ -1,6 +1,7 @@
 // What is drawn of simulated bodies: between their last two physics steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "platform/render/IRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace Platform;
 
@@ -39,7 +44,11 @@ protected:
     DrawnPoseTest() {
         auto renderer = std::make_unique<RecordingRenderer>();
         Recorded = renderer.get();
-        Engine.AddSystem(std::make_shared<RenderSystem>(std::move(renderer)));
+        auto render = std::make_shared<RenderSystem>(std::move(renderer));
+        auto ui = std::make_shared<UiSystem>();
+        render->AddLayer(ui);
+        Engine.AddSystem(ui);
+        Engine.AddSystem(render);
         GameObject& eye = Object("Main Camera", {0.f, 0.f});
         eye.SetTag("MainCamera");
         eye.GetTransform().SetPosition({0.f, 0.f, -2.f});  // 100 screen units per world unit
@@ -141,6 +150,62 @@ TEST_F(DrawnPoseTest, ChildrenTurnWithTheDrawnBodyAndTeleportsAreNotSmeared) {
     body.SetBodyType(RigidbodyType2D::Dynamic);
     body.SetEnabled(false);
     EXPECT_EQ(car.DrawnPosition(), car.Position());
+}
+
+TEST_F(DrawnPoseTest, CanvasIconsWithBodiesAreDrawnBetweenStepsToo) {
+    // A coin icon flying across a window's canvas (in canvas units) at 300 a second.
+    GameObject& canvas = Engine.Scenes().PersistentScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& icon = canvas.CreateChild<RectTransform>("Coin");
+    static_cast<RectTransform&>(icon.GetTransform())
+        .Place({0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {100.f, 360.f}, {40.f, 40.f});
+    icon.AddComponent<Image>();
+    icon.AddComponent<BoxCollider2D>(BoxCollider2DDef{.Size = {40.f, 40.f}});
+    Body(icon, {300.f, 0.f}, {.GravityScale = 0.f});
+    for (int i = 0; i < 10; ++i)
+        Engine.Step(1.f / 60.f);
+    float last = DrawnX();
+    for (int i = 0; i < 30; ++i) {
+        Engine.Step(1.f / 60.f);
+        EXPECT_NEAR(DrawnX() - last, 5.f, 0.01f) << "frame " << i;
+        last = DrawnX();
+    }
+}
+
+// What a network state would carry: the pose and the physics time it belongs to.
+struct PoseStamps final : Component {
+    std::vector<std::pair<double, float>> InFixedUpdate, OnContact;
+    void FixedUpdate() override { Record(InFixedUpdate); }
+    void OnCollisionEnter2D(const Collision2D&) override { Record(OnContact); }
+    void Record(std::vector<std::pair<double, float>>& into) {
+        into.emplace_back(GetEngine().GetTime().FixedTime, GetTransform().Position().x);
+    }
+};
+
+TEST_F(DrawnPoseTest, FixedTimeIsTheTimeOfThePoseInStepsAndContacts) {
+    GameObject& car = Object("car", {0.f, 0.f});
+    car.AddComponent<CircleCollider2D>();
+    Body(car, {3.f, 0.f});
+    auto& stamps = car.AddComponent<PoseStamps>();
+    Object("post", {2.f, 0.f}).AddComponent<CircleCollider2D>();
+    const double start = Engine.GetTime().FixedTime;
+    for (int i = 0; i < 50; ++i)
+        Engine.Step(1.f / 144.f);
+    ASSERT_FALSE(stamps.InFixedUpdate.empty());
+    ASSERT_EQ(stamps.OnContact.size(), 1u);
+    // Until the hit at x = 1 the car moves at 3 units a second from time `start`.
+    for (const auto& [time, x] : stamps.InFixedUpdate)
+        if (x < 0.9f) {
+            EXPECT_NEAR(x, 3.0 * (time - start), 1e-3) << time;
+        }
+    // The contact comes after the step that FixedUpdate ran before: one step later.
+    const auto& contact = stamps.OnContact[0];
+    const auto before =
+        std::find_if(stamps.InFixedUpdate.rbegin(), stamps.InFixedUpdate.rend(),
+                     [&](const auto& stamp) { return stamp.first < contact.first; });
+    ASSERT_NE(before, stamps.InFixedUpdate.rend());
+    EXPECT_NEAR(contact.first - before->first, 0.02, 1e-6);
+    EXPECT_NEAR(contact.second, 1.f, 0.03f);  // the car touches the post at x = 1
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ TEST_F(NetworkObjectsLive, AMovingOwnerIsFollowedByItsCopyAndSendsLittleAtRest) 
     ASSERT_TRUE(Until([&] {
         return Vec3::Distance(b.Peer.Copy(viewId)->GetTransform().Position(), rest) < 0.01f;
     }));
-    EXPECT_EQ(b.Peer.Copy(viewId)->GetComponent<Rigidbody2D>()->Velocity(), Vec2(0, 0));
+    // At rest, but for what steering onto the path leaves of the last correction.
+    EXPECT_LT(b.Peer.Copy(viewId)->GetComponent<Rigidbody2D>()->Velocity().Length(), 0.01f);
 }
 
 TEST_F(NetworkObjectsLive, TheRoomSystemDispatchesAtTheStartOfEachFrame) {

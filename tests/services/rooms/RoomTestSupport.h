@@ -124,9 +124,12 @@ public:
         _peer = enet_host_connect(_host, &address, 2, 0);
         Connected = false;
         Disconnected = false;
-        return Pump([this] { return Connected; });
+        // A server that refuses may end the link in the same pass that made it.
+        return Pump([this] { return Connected; }) && _peer;
     }
     void Send(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
+        if (!_peer)
+            return;  // the link has ended
         ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(),
                                channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
+
+namespace Platform {
+class Camera;
+class RectTransform;
+class SignalBus;
+class Text;
+}  // namespace Platform
+
+class CarBehavior;
+
+namespace Game::Scripts {
+
+class CircleEndRaceController;
+
+/// The on-screen arrow to the end point: over the point while it is on screen, at the nearest
+/// screen margin when it is not, turned from the local car towards it, with the distance.
+class EndRaceUIController final : public Platform::Component {
+public:
+    Platform::Ref<Platform::RectTransform> X;  // the arrow, drawn pointing up
+    Platform::Ref<Platform::Text> Distance;    // "12.3M"
+    Platform::Ref<CircleEndRaceController> endPoint;
+    Platform::Ref<Platform::Camera> _camera;
+    Platform::Ref<::CarBehavior> player;  // the local car, once it exists
+
+    void Inject(Platform::DiContainer& container) override;  // the signal bus
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override { _onMyPlayer.Reset(); }
+
+    /// Degrees: atan2(first.x - second.x, first.y - second.y) in degrees.
+    static float GetYRotFromVec(Platform::Vec3 first, Platform::Vec3 second);
+    /// "{0:F1}M": one digit after the point, then M.
+    static std::string FormatDistance(float distance);
+
+private:
+    std::shared_ptr<Platform::SignalBus> _signalBus;
+    Platform::Subscription _onMyPlayer;
+};
+
+}  // namespace Game::Scripts
