@@ -10,7 +10,9 @@
 
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/ReceiptVerifier.h"
 #include "services/backend/ServerLog.h"
+#include "services/backend/SessionTickets.h"
 #include "services/backend/StoreOpener.h"
 
 using namespace Services::Backend;
@@ -48,7 +50,7 @@ void Print(const ordered_json& value) {
 
 ordered_json PlayerJson(const PlayerRecord& p) {
     return {{"playerId", p.PlayerId},       {"titleId", p.TitleId},
-            {"customId", p.CustomId},       {"createdAt", p.CreatedAt},
+            {"customIdHash", p.CustomId},   {"createdAt", p.CreatedAt},
             {"lastLoginAt", p.LastLoginAt}, {"displayName", p.DisplayName}};
 }
 
@@ -83,6 +85,18 @@ int main(int argc, char** argv) {
         ->required()
         ->check(CLI::ExistingFile);
     tdGet->add_option("--out", file, "Write the value to this file instead of stdout");
+
+    auto* storeKey = app.add_subcommand(
+        "store-key", "Install the public key (PEM) that verifies a title's store receipts");
+    bool allowDevKey = false;
+    storeKey->add_option("--db", db, "Database file, or postgresql://… URL")->required();
+    storeKey->add_option("--title", title, "Title id")->capture_default_str();
+    storeKey->add_option("--file", file, "The store's RSA public key in PEM form")
+        ->required()
+        ->check(CLI::ExistingFile);
+    storeKey->add_flag("--allow-development-key", allowDevKey,
+                       "Accept the development key (it is still refused by a server started "
+                       "without --dev-store-key)");
 
     auto* players = app.add_subcommand("players", "List or show players");
     players->require_subcommand(1);
@@ -134,7 +148,7 @@ int main(int argc, char** argv) {
     auto resolvePlayer = [&]() -> PlayerRecord {
         std::optional<PlayerRecord> player;
         if (!customId.empty()) {
-            player = Must(store->FindPlayer(title, customId));
+            player = Must(store->FindPlayer(title, SessionTickets::CustomIdHash(customId)));
         } else if (playerId != 0) {
             player = Must(store->FindPlayerById(playerId));
             if (player && player->TitleId != title)
@@ -165,9 +179,32 @@ int main(int argc, char** argv) {
                            {"displayName", t.DisplayName},
                            {"allowClientAddCurrency", t.AllowClientAddCurrency},
                            {"storeCatalogVersion", t.StoreCatalogVersion},
-                           {"storeKeyConfigured", !t.StorePublicKey.empty()}});
+                           {"storeKeyConfigured", !t.StorePublicKey.empty()},
+                           {"storeKeyIsDevelopmentKey",
+                            ReceiptVerifier::IsDevelopmentKey(t.StorePublicKey)}});
         }
         Print(out);
+        return 0;
+    }
+    if (storeKey->parsed()) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!ReceiptVerifier::ReadablePublicKey(text.str())) {
+            std::fprintf(stderr, "bumper-admin: %s is not an RSA public key in PEM form\n",
+                         file.c_str());
+            return 1;
+        }
+        if (ReceiptVerifier::IsDevelopmentKey(text.str()) && !allowDevKey) {
+            std::fprintf(stderr,
+                         "bumper-admin: %s is the development store key, whose private half is "
+                         "public; give the store's own key (or --allow-development-key)\n",
+                         file.c_str());
+            return 1;
+        }
+        Must(store->SetStorePublicKey(title, text.str()));
+        std::printf("store key of %s installed: store id %s\n", title.c_str(),
+                    ReceiptVerifier::StoreId(text.str()).c_str());
         return 0;
     }
     if (tdSet->parsed()) {

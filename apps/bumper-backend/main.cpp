@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/ReceiptVerifier.h"
 #include "services/backend/ServerLog.h"
 #include "services/backend/StoreOpener.h"
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     BackendHttpServerOptions http;
     StoreLocation location;
     bool quiet = false;
+    BackendServiceOptions serviceOptions;
     app.add_option("--listen", listen,
                    "Address and port to listen on, ADDR:PORT; port 0 picks a free one")
         ->capture_default_str();
@@ -64,8 +67,44 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", http.MaxBodyBytes, "Largest request body in bytes")
         ->capture_default_str();
     app.add_flag("--quiet", quiet, "Log errors only");
+    app.add_flag("--dev-store-key", serviceOptions.AcceptDevelopmentStoreKey,
+                 "Accept receipts signed with the development store key, whose private half "
+                 "ships with the game: for development servers only");
+    app.add_option("--logins-per-minute", serviceOptions.LoginsPerMinute,
+                   "Logins a minute from one client address (0: no limit); as many at once")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--accounts-per-hour", serviceOptions.AccountsPerHour,
+                   "New accounts an hour from one client address (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--events-per-day", serviceOptions.EventsPerPlayer.MaxEvents,
+                   "Analytics events one player may store a day (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--event-bytes-per-day", serviceOptions.EventsPerPlayer.MaxBytes,
+                   "Bytes of analytics events one player may store a day (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-event-bytes", serviceOptions.MaxEventBytes,
+                   "Largest analytics event, name and body")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--event-disk-reserve", location.SqliteEventDiskReserveBytes,
+                   "Free disk bytes below which analytics events are refused, kept for money "
+                   "and saves")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     ServerLog::SetVerbose(!quiet);
+    serviceOptions.LoginBurst = std::max(1.0, serviceOptions.LoginsPerMinute);
+    if (serviceOptions.AcceptDevelopmentStoreKey) {
+        // Even with --quiet: anyone can sign receipts for this key and make gold.
+        std::fprintf(stderr,
+                     "bumper-backend: WARNING: --dev-store-key: receipts signed with the "
+                     "development store key are accepted; its private half is public, so anyone "
+                     "can grant themselves real-money items. Never on a production server.\n");
+    }
 
     std::string host;
     int port = 0;
@@ -89,7 +128,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::shared_ptr<Store> store = std::move(opened).Value();
-    BackendService service(store);
+    BackendService service(store, serviceOptions);
 
     if (!seed.empty()) {
         const auto report = BackendSeed::Apply(*store, seed, service.NowMs() / 1000);
@@ -100,6 +139,19 @@ int main(int argc, char** argv) {
         if (report.Steps.empty()) {
             std::fprintf(stderr, "bumper-backend: seeding from %s failed\n", seed.c_str());
             return 1;
+        }
+    }
+
+    if (!serviceOptions.AcceptDevelopmentStoreKey) {
+        if (auto titles = store->ListTitles(); titles) {
+            for (const auto& title : titles.Value()) {
+                if (ReceiptVerifier::IsDevelopmentKey(title.StorePublicKey))
+                    std::fprintf(stderr,
+                                 "bumper-backend: title %s holds only the development store key: "
+                                 "its receipts are refused until the store's key is installed "
+                                 "(bumper-admin store-key --db FILE --title %s --file KEY.pem)\n",
+                                 title.TitleId.c_str(), title.TitleId.c_str());
+            }
         }
     }
 

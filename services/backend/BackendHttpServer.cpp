@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <type_traits>
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -22,6 +23,8 @@ void Answer(httplib::Response& res, int status, const std::string& body) {
 
 void AnswerError(httplib::Response& res, const P::ErrorReport& error) {
     Answer(res, P::Describe(error.Code).HttpStatus, P::ErrorBody(error));
+    if (error.RetryAfterSeconds > 0)
+        res.set_header("Retry-After", std::to_string(error.RetryAfterSeconds));
 }
 
 template <typename Request, typename Method>
@@ -38,7 +41,14 @@ void Route(httplib::Server& server, BackendService& service, BackendMetrics& met
             failed = request.Error().Code;
             AnswerError(res, request.Error());
         } else {
-            auto outcome = (service.*method)(request.Value());
+            auto outcome = [&] {
+                // Calls limited per client address are given it.
+                if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
+                                                  const std::string&>)
+                    return (service.*method)(request.Value(), req.remote_addr);
+                else
+                    return (service.*method)(request.Value());
+            }();
             if (outcome) {
                 Answer(res, 200,
                        P::ToJson(outcome.Value())

@@ -4,11 +4,14 @@
 #include <array>
 #include <string>
 
+#include "services/backend/ReceiptVerifier.h"
+#include "services/backend/SessionTickets.h"
+
 namespace Services::Backend {
 namespace {
 
 // Append only, one step for each step of the SQLite schema and with its number.
-constexpr std::array<const char*, 3> kSteps{
+constexpr std::array<const char*, 4> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -148,7 +151,45 @@ UPDATE balances SET last_entry_id = (
     SELECT MAX(entry_id) FROM ledger
     WHERE ledger.player_id = balances.player_id AND ledger.currency = balances.currency);
 )SQL",
+    // Hardening, as in the SQLite file: order ids unique per store across titles, custom ids
+    // kept hashed (both computed by this program, in HardenRows), event quotas, a statistic's
+    // smallest change.
+    R"SQL(
+ALTER TABLE receipts ADD COLUMN store_id TEXT NOT NULL DEFAULT '';
+CREATE TABLE event_usage (
+    player_id BIGINT PRIMARY KEY REFERENCES players(player_id),
+    window_start_ms BIGINT NOT NULL,
+    events BIGINT NOT NULL,
+    bytes BIGINT NOT NULL
+);
+ALTER TABLE statistic_definitions ADD COLUMN min_change BIGINT;
+)SQL",
 };
+
+// The rows of step 4 that only this program can compute, then the index they make possible.
+void HardenRows(PostgresConnection& db) {
+    auto titles = db.Query("SELECT title_id, store_public_key FROM titles");
+    for (int i = 0; i < titles.Rows(); ++i) {
+        db.Query("UPDATE receipts SET store_id = $1 WHERE title_id = $2",
+                 PostgresParams()
+                     .Add(ReceiptVerifier::StoreId(titles.Text(i, 1)))
+                     .Add(titles.Text(i, 0)));
+    }
+    // A repeat already honoured on a second title keeps its row under a store id of its own.
+    db.Exec(
+        "UPDATE receipts SET store_id = store_id || '/' || title_id WHERE EXISTS ("
+        "SELECT 1 FROM receipts AS earlier WHERE earlier.store_id = receipts.store_id "
+        "AND earlier.order_id = receipts.order_id AND (earlier.created_at < receipts.created_at "
+        "OR (earlier.created_at = receipts.created_at AND earlier.title_id < receipts.title_id)));"
+        "CREATE UNIQUE INDEX receipts_by_store ON receipts(store_id, order_id)");
+    auto players = db.Query("SELECT player_id, custom_id FROM players");
+    for (int i = 0; i < players.Rows(); ++i) {
+        db.Query("UPDATE players SET custom_id = $1 WHERE player_id = $2",
+                 PostgresParams()
+                     .Add(SessionTickets::CustomIdHash(players.Text(i, 1)))
+                     .Add(players.Int(i, 0)));
+    }
+}
 
 // Any constant shared by every bumper-backend; other users of advisory locks pick their own.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7310420117)";
@@ -183,6 +224,8 @@ void PostgresSchema::Migrate(PostgresConnection& connection, std::int64_t now, i
             connection.Exec("BEGIN");
             try {
                 connection.Exec(kSteps[static_cast<std::size_t>(version - 1)]);
+                if (version == 4)
+                    HardenRows(connection);
                 connection.Query(
                     "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
                     PostgresParams().Add(static_cast<std::int64_t>(version)).Add(now));

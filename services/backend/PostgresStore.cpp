@@ -346,8 +346,8 @@ Outcome<std::optional<StatisticDefinition>> PostgresStore::FindStatistic(const s
     using R = std::optional<StatisticDefinition>;
     return Run<R>(Mode::Single, [&](PostgresConnection& db) -> Outcome<R> {
         auto rows = db.Query(
-            "SELECT name, aggregation, max_change, min_interval_ms FROM statistic_definitions "
-            "WHERE title_id = $1 AND name = $2",
+            "SELECT name, aggregation, max_change, min_interval_ms, min_change FROM "
+            "statistic_definitions WHERE title_id = $1 AND name = $2",
             PostgresParams().Add(titleId).Add(name));
         if (rows.Empty())
             return R{};
@@ -357,6 +357,8 @@ Outcome<std::optional<StatisticDefinition>> PostgresStore::FindStatistic(const s
         if (!rows.IsNull(0, 2))
             definition.MaxChange = rows.Int(0, 2);
         definition.MinIntervalMs = rows.Int(0, 3);
+        if (!rows.IsNull(0, 4))
+            definition.MinChange = rows.Int(0, 4);
         return R(definition);
     });
 }
@@ -651,25 +653,36 @@ Outcome<Done> PostgresStore::SetDisplayName(std::int64_t playerId, const std::st
 }
 
 Outcome<GrantResponse> PostgresStore::RedeemReceipt(const std::string& titleId,
+                                                    const std::string& storeId,
                                                     std::int64_t playerId,
                                                     const std::string& productId,
                                                     const GrantResponse& draft, std::int64_t at) {
     return Run<GrantResponse>(Mode::Write, [&](PostgresConnection& db) -> Outcome<GrantResponse> {
-        // The order's row is claimed first. A second claim of the same order, from any
-        // process, waits here until the first commits or rolls back, then sees its outcome.
+        // The order's row is claimed first. A second claim of the same order of the same store,
+        // from any process and any title, waits here until the first commits or rolls back,
+        // then sees its outcome.
         auto claimed = db.Query(
-            "INSERT INTO receipts (title_id, order_id, player_id, product_id, result, created_at) "
-            "VALUES ($1, $2, $3, $4, '', $5) ON CONFLICT (title_id, order_id) DO NOTHING "
-            "RETURNING 1",
-            PostgresParams().Add(titleId).Add(draft.OrderId).Add(playerId).Add(productId).Add(at));
+            "INSERT INTO receipts (title_id, order_id, player_id, product_id, result, created_at, "
+            "store_id) VALUES ($1, $2, $3, $4, '', $5, $6) "
+            "ON CONFLICT DO NOTHING RETURNING 1",
+            PostgresParams()
+                .Add(titleId)
+                .Add(draft.OrderId)
+                .Add(playerId)
+                .Add(productId)
+                .Add(at)
+                .Add(storeId));
         if (claimed.Empty()) {
             auto stored = db.Query(
-                "SELECT player_id, result FROM receipts WHERE title_id = $1 AND "
+                "SELECT player_id, result FROM receipts WHERE store_id = $1 AND "
                 "order_id = $2",
-                PostgresParams().Add(titleId).Add(draft.OrderId));
-            if (stored.Empty())
-                throw PostgresError(
-                    "40001", "receipt claim of order " + draft.OrderId + " neither made nor found");
+                PostgresParams().Add(storeId).Add(draft.OrderId));
+            if (stored.Empty()) {
+                // Not this store's: the title holds the order id under an earlier store key,
+                // which its (title, order) key keeps, as in the SQLite file.
+                return MakeError(ErrorCode::Internal,
+                                 "order " + draft.OrderId + " is this title's under another store");
+            }
             if (stored.Int(0, 0) != playerId)
                 return MakeError(ErrorCode::ReceiptOfOtherPlayer, "order " + draft.OrderId);
             auto original = Protocol::Backend::Parse<GrantResponse>(stored.Text(0, 1));
@@ -685,9 +698,9 @@ Outcome<GrantResponse> PostgresStore::RedeemReceipt(const std::string& titleId,
             return balances.Error();
         GrantResponse result = draft;
         result.Balances = balances.Value();
-        db.Query("UPDATE receipts SET result = $3 WHERE title_id = $1 AND order_id = $2",
+        db.Query("UPDATE receipts SET result = $3 WHERE store_id = $1 AND order_id = $2",
                  PostgresParams()
-                     .Add(titleId)
+                     .Add(storeId)
                      .Add(draft.OrderId)
                      .Add(Protocol::Backend::ToJson(result).dump()));
         return result;
@@ -695,9 +708,46 @@ Outcome<GrantResponse> PostgresStore::RedeemReceipt(const std::string& titleId,
 }
 
 Outcome<Done> PostgresStore::WriteEvents(const std::string& titleId, std::int64_t playerId,
-                                         const std::vector<StoredEvent>& events,
-                                         std::int64_t atMs) {
+                                         const std::vector<StoredEvent>& events, std::int64_t atMs,
+                                         const EventQuota& quota) {
+    std::int64_t bytes = 0;
+    for (const auto& event : events)
+        bytes += static_cast<std::int64_t>(event.Name.size() + event.Body.size());
+    const auto count = static_cast<std::int64_t>(events.size());
     return Run<Done>(Mode::RelaxedWrite, [&](PostgresConnection& db) -> Outcome<Done> {
+        // The quota is counted on the player's row, locked, so writes through several
+        // processes add up instead of each seeing the same room left.
+        LockPlayer(db, playerId);
+        std::int64_t windowStart = atMs, usedEvents = 0, usedBytes = 0;
+        auto usage =
+            db.Query("SELECT window_start_ms, events, bytes FROM event_usage WHERE player_id = $1",
+                     PostgresParams().Add(playerId));
+        if (!usage.Empty() && atMs - usage.Int(0, 0) < quota.WindowMs) {
+            windowStart = usage.Int(0, 0);
+            usedEvents = usage.Int(0, 1);
+            usedBytes = usage.Int(0, 2);
+        }
+        if ((quota.MaxEvents > 0 && usedEvents + count > quota.MaxEvents) ||
+            (quota.MaxBytes > 0 && usedBytes + bytes > quota.MaxBytes)) {
+            auto refused = MakeError(
+                ErrorCode::EventQuotaExceeded,
+                std::to_string(usedEvents) + " events of " + std::to_string(usedBytes) +
+                    " bytes stored in this window, limits " + std::to_string(quota.MaxEvents) +
+                    " and " + std::to_string(quota.MaxBytes));
+            refused.RetryAfterSeconds =
+                std::max<std::int64_t>(1, (windowStart + quota.WindowMs - atMs + 999) / 1000);
+            return refused;
+        }
+        db.Query(
+            "INSERT INTO event_usage (player_id, window_start_ms, events, bytes) "
+            "VALUES ($1, $2, $3, $4) ON CONFLICT (player_id) DO UPDATE SET "
+            "window_start_ms = excluded.window_start_ms, events = excluded.events, "
+            "bytes = excluded.bytes",
+            PostgresParams()
+                .Add(playerId)
+                .Add(windowStart)
+                .Add(usedEvents + count)
+                .Add(usedBytes + bytes));
         std::vector<std::string> names, bodies;
         std::vector<std::int64_t> times;
         for (const auto& event : events) {
@@ -728,6 +778,23 @@ Outcome<std::int64_t> PostgresStore::CountEvents(const std::string& titleId) {
     });
 }
 
+Outcome<Done> PostgresStore::SetStorePublicKey(const std::string& titleId, const std::string& pem) {
+    {
+        std::lock_guard lock(_cacheMutex);
+        _cache.erase(titleId);
+    }
+    auto done = Run<Done>(Mode::Write, [&](PostgresConnection& db) -> Outcome<Done> {
+        auto changed = db.Query("UPDATE titles SET store_public_key = $1 WHERE title_id = $2",
+                                PostgresParams().Add(pem).Add(titleId));
+        if (changed.Changed() == 0)
+            return MakeError(ErrorCode::UnknownTitle, titleId);
+        return Done{};
+    });
+    std::lock_guard lock(_cacheMutex);
+    _cache.erase(titleId);
+    return done;
+}
+
 Outcome<Done> PostgresStore::Seed(const TitleSeed& seed, std::int64_t at) {
     {
         std::lock_guard lock(_cacheMutex);
@@ -745,7 +812,10 @@ Outcome<Done> PostgresStore::Seed(const TitleSeed& seed, std::int64_t at) {
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
             "ON CONFLICT (title_id) DO UPDATE SET display_name = excluded.display_name, "
             "allow_client_add_currency = excluded.allow_client_add_currency, "
-            "store_public_key = excluded.store_public_key, "
+            // The store's key is installed by the operator: a seed sets it only where the
+            // title has none.
+            "store_public_key = CASE WHEN titles.store_public_key = '' THEN "
+            "excluded.store_public_key ELSE titles.store_public_key END, "
             "store_catalog_version = excluded.store_catalog_version, "
             "ticket_lifetime_seconds = excluded.ticket_lifetime_seconds, "
             "max_user_data_value_bytes = excluded.max_user_data_value_bytes, "
@@ -775,15 +845,17 @@ Outcome<Done> PostgresStore::Seed(const TitleSeed& seed, std::int64_t at) {
         for (const auto& s : seed.Statistics) {
             db.Query(
                 "INSERT INTO statistic_definitions (title_id, name, aggregation, max_change, "
-                "min_interval_ms) VALUES ($1, $2, $3, $4, $5) ON CONFLICT (title_id, name) DO "
-                "UPDATE SET aggregation = excluded.aggregation, max_change = excluded.max_change, "
-                "min_interval_ms = excluded.min_interval_ms",
+                "min_interval_ms, min_change) VALUES ($1, $2, $3, $4, $5, $6) "
+                "ON CONFLICT (title_id, name) DO UPDATE SET aggregation = excluded.aggregation, "
+                "max_change = excluded.max_change, min_interval_ms = excluded.min_interval_ms, "
+                "min_change = excluded.min_change",
                 PostgresParams()
                     .Add(t.TitleId)
                     .Add(s.Name)
                     .Add(AggregationName(s.Mode))
                     .Add(s.MaxChange)
-                    .Add(s.MinIntervalMs));
+                    .Add(s.MinIntervalMs)
+                    .Add(s.MinChange));
         }
         for (const auto& [key, value] : seed.TitleData)
             UpsertTitleData(db, t.TitleId, key, value, at);

@@ -76,11 +76,15 @@ public:
                                                      std::size_t count) override;
     Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) override;
     Outcome<Protocol::Backend::GrantResponse> RedeemReceipt(
-        const std::string& titleId, std::int64_t playerId, const std::string& productId,
-        const Protocol::Backend::GrantResponse& draft, std::int64_t at) override;
+        const std::string& titleId, const std::string& storeId, std::int64_t playerId,
+        const std::string& productId, const Protocol::Backend::GrantResponse& draft,
+        std::int64_t at) override;
+    /// Never StorageLow: the database server's disk is its operator's to watch.
     Outcome<Done> WriteEvents(const std::string& titleId, std::int64_t playerId,
-                              const std::vector<StoredEvent>& events, std::int64_t atMs) override;
+                              const std::vector<StoredEvent>& events, std::int64_t atMs,
+                              const EventQuota& quota) override;
     Outcome<std::int64_t> CountEvents(const std::string& titleId) override;
+    Outcome<Done> SetStorePublicKey(const std::string& titleId, const std::string& pem) override;
     Outcome<Done> Seed(const TitleSeed& seed, std::int64_t at) override;
     Outcome<std::vector<PlayerRecord>> ListPlayers(const std::string& titleId, std::size_t limit,
                                                    std::size_t offset) override;

@@ -31,6 +31,7 @@ Outcome<std::shared_ptr<Store>> OpenStoreAt(const StoreLocation& location) {
     SqliteStoreOptions options;
     options.Path = location.Db;
     options.Readers = location.SqliteReaders;
+    options.EventDiskReserveBytes = location.SqliteEventDiskReserveBytes;
     auto store = SqliteStore::Open(options);
     if (!store)
         return store.Error();

@@ -11,6 +11,7 @@ struct StoreLocation {
     std::string Db;  // a SQLite file, or a postgresql:// (postgres://) URL
     std::size_t SqliteReaders = 16;
     std::size_t PostgresConnections = 32;
+    std::int64_t SqliteEventDiskReserveBytes = 64 << 20;  // see SqliteStoreOptions
 };
 
 /// True when `db` names a PostgreSQL server rather than a file.

@@ -13,6 +13,7 @@
 #include "protocol/backend/Messages.h"
 #include "services/backend/BackendTestSupport.h"
 #include "services/backend/PostgresTestServer.h"
+#include "services/backend/SessionTickets.h"
 #include "support/ChildProcess.h"
 
 namespace {
@@ -24,7 +25,8 @@ struct Backend {
     explicit Backend(const std::string& url)
         : Program({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend", "--listen",
                    "127.0.0.1:0", "--db", url, "--seed",
-                   std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--quiet"}) {}
+                   std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--dev-store-key",
+                   "--quiet"}) {}
 
     int Port() {
         const std::string line = Program.ReadLine(60);
@@ -98,7 +100,7 @@ TEST(BumperBackendPostgres, TwoProcessesShareSessionsWalletsAndReceipts) {
     P::ValidateReceiptRequest receipt;
     receipt.TitleId = "bumper-rally";
     receipt.SessionTicket = ticket;
-    receipt.PurchaseData = BackendTest::PurchaseData("GPA.3300-0001", "coins_pack_0");
+    receipt.PurchaseData = BackendTest::PurchaseData("GPA.3300-0001", "coins_pack_2");
     receipt.Signature = BackendTest::Sign(BackendTest::DevPrivateKey(), receipt.PurchaseData);
     std::string answers[2];
     {
@@ -116,14 +118,16 @@ TEST(BumperBackendPostgres, TwoProcessesShareSessionsWalletsAndReceipts) {
     ASSERT_FALSE(answers[0].empty());
     EXPECT_EQ(answers[0], answers[1]);
 
+    // Custom ids are kept hashed.
     const std::string player =
-        db.Scalar("SELECT player_id FROM players WHERE custom_id = 'device-guid-shared-0001'");
+        db.Scalar("SELECT player_id FROM players WHERE custom_id = '" +
+                  Services::Backend::SessionTickets::CustomIdHash("device-guid-shared-0001") + "'");
     EXPECT_EQ(
         db.Scalar("SELECT amount FROM balances WHERE currency = 'C0' AND player_id = " + player),
-        std::to_string(1000 - 33 * 30 + 500));
+        std::to_string(1000 - 33 * 30 + 12000));
     EXPECT_EQ(
         db.Scalar("SELECT SUM(delta) FROM ledger WHERE currency = 'C0' AND player_id = " + player),
-        std::to_string(1000 - 33 * 30 + 500));
+        std::to_string(1000 - 33 * 30 + 12000));
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM ledger WHERE reason = 'receipt'"), "1");
 
     a.Program.Signal(SIGTERM);

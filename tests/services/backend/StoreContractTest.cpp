@@ -9,6 +9,8 @@
 #include "PostgresTestServer.h"
 #include "services/backend/PostgresSchema.h"
 #include "services/backend/PostgresStore.h"
+#include "services/backend/ReceiptVerifier.h"
+#include "services/backend/SessionTickets.h"
 
 using namespace BackendTest;
 using P::ErrorCode;
@@ -269,31 +271,55 @@ TEST_P(StoreContract, AReceiptGrantsOnceAndBelongsToItsPlayer) {
     auto store = Open();
     const auto a = SeededPlayer(*store, "guest-a");
     const auto b = NewPlayer(*store, "guest-b");
-    auto first = store->RedeemReceipt("t", a, "coins_pack_0", Draft("GPA.1"), 50);
+    auto first = store->RedeemReceipt("t", "store-1", a, "coins_pack_0", Draft("GPA.1"), 50);
     ASSERT_TRUE(first.Ok()) << first.Error().Message;
     EXPECT_EQ(first.Value().Balances.at("C0"), 1350);
-    auto again = store->RedeemReceipt("t", a, "coins_pack_0", Draft("GPA.1"), 60);
+    auto again = store->RedeemReceipt("t", "store-1", a, "coins_pack_0", Draft("GPA.1"), 60);
     ASSERT_TRUE(again.Ok());
     EXPECT_EQ(again.Value().Balances.at("C0"), 1350);  // the stored answer
     EXPECT_EQ(store->Balances(a).Value().at("C0"), 1350);
-    EXPECT_EQ(store->RedeemReceipt("t", b, "coins_pack_0", Draft("GPA.1"), 60).Error().Code,
-              ErrorCode::ReceiptOfOtherPlayer);
+    EXPECT_EQ(
+        store->RedeemReceipt("t", "store-1", b, "coins_pack_0", Draft("GPA.1"), 60).Error().Code,
+        ErrorCode::ReceiptOfOtherPlayer);
     // A grant the balance cannot take leaves the order unredeemed.
     auto huge = Draft("GPA.2");
     huge.Granted = {{"C0", B::kMaxBalance}};
-    EXPECT_EQ(store->RedeemReceipt("t", b, "x", huge, 60).Error().Code, ErrorCode::BalanceLimit);
-    EXPECT_TRUE(store->RedeemReceipt("t", b, "coins_pack_0", Draft("GPA.2"), 70).Ok());
+    EXPECT_EQ(store->RedeemReceipt("t", "store-1", b, "x", huge, 60).Error().Code,
+              ErrorCode::BalanceLimit);
+    EXPECT_TRUE(store->RedeemReceipt("t", "store-1", b, "coins_pack_0", Draft("GPA.2"), 70).Ok());
     EXPECT_EQ(store->Balances(b).Value().at("C0"), 1350);
+    // The same order of the same store through another title grants nothing more.
+    EXPECT_EQ(store->RedeemReceipt("t2", "store-1", b, "coins_pack_0", Draft("GPA.2"), 80)
+                  .Value()
+                  .Balances.at("C0"),
+              1350);
+    EXPECT_EQ(store->Balances(b).Value().at("C0"), 1350);
+    // Another store's order of the same id is its own.
+    EXPECT_EQ(store->RedeemReceipt("t3", "store-2", b, "coins_pack_0", Draft("GPA.2"), 90)
+                  .Value()
+                  .Balances.at("C0"),
+              2350);
 }
 
 TEST_P(StoreContract, EventsAreCountedPerTitle) {
     auto store = Open();
     const auto a = SeededPlayer(*store);
     ASSERT_TRUE(
-        store->WriteEvents("t", a, {{"race_end", 1, R"({"rank":1})"}, {"x", 2, "{}"}}, 5).Ok());
-    ASSERT_TRUE(store->WriteEvents("u", a, {{"x", 3, "{}"}}, 5).Ok());
+        store->WriteEvents("t", a, {{"race_end", 1, R"({"rank":1})"}, {"x", 2, "{}"}}, 5, {}).Ok());
+    ASSERT_TRUE(store->WriteEvents("u", a, {{"x", 3, "{}"}}, 5, {}).Ok());
     EXPECT_EQ(store->CountEvents("t").Value(), 2);
     EXPECT_EQ(store->CountEvents("none").Value(), 0);
+
+    const B::EventQuota quota{1000, 3, 0};
+    const std::vector<B::StoredEvent> two{{"x", 1, "{}"}, {"y", 1, "{}"}};
+    const auto b = NewPlayer(*store, "guest-0002");
+    ASSERT_TRUE(store->WriteEvents("t", b, two, 10'000, quota).Ok());
+    auto refused = store->WriteEvents("t", b, two, 10'400, quota);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().Code, ErrorCode::EventQuotaExceeded);
+    EXPECT_EQ(refused.Error().RetryAfterSeconds, 1);
+    EXPECT_EQ(store->CountEvents("t").Value(), 4);                     // all or none
+    EXPECT_TRUE(store->WriteEvents("t", b, two, 11'000, quota).Ok());  // a new window
 }
 
 // Two stores on one database, as two backend processes: races are decided by the database.
@@ -339,7 +365,8 @@ TEST_P(StoreContract, TwoStoresOnOneDatabaseKeepEveryGuardUnderRaces) {
         std::latch start(2);
         auto redeem = [&](B::Store& store) {
             start.arrive_and_wait();
-            EXPECT_TRUE(store.RedeemReceipt("t", id, "coins_pack_0", Draft("GPA.9"), 9).Ok());
+            EXPECT_TRUE(
+                store.RedeemReceipt("t", "store-1", id, "coins_pack_0", Draft("GPA.9"), 9).Ok());
             ++granted;
         };
         std::thread a(redeem, std::ref(*one)), b(redeem, std::ref(*two));
@@ -438,6 +465,35 @@ TEST(PostgresStore, TextTheDatabaseCannotHoldIsTheRequestsFaultAndChangesNothing
     }
     EXPECT_TRUE(store->UserData(id, {}).Value().empty());
     EXPECT_EQ(store->GetStats().Retries, 0u);
+}
+
+TEST(PostgresStore, ADatabaseOfAnEarlierReleaseGetsHashedCustomIdsAndStoreWideOrders) {
+    PostgresTestDatabase db;
+    if (!db.Available())
+        GTEST_SKIP() << kNoPostgres;
+    {
+        B::PostgresConnection older(db.Url);
+        B::PostgresSchema::Migrate(older, 1, 3);
+        older.Exec(
+            "INSERT INTO titles (title_id, store_public_key) VALUES ('t', 'no key'), ('u', 'no "
+            "key');"
+            "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) "
+            "VALUES (1, 't', 'guest-0001', 1, 1);"
+            "INSERT INTO receipts (title_id, order_id, player_id, product_id, result, created_at) "
+            "VALUES ('t', 'GPA.1', 1, 'p', '{}', 5), ('u', 'GPA.1', 1, 'p', '{}', 6)");
+    }
+    B::PostgresStoreOptions options;
+    options.Url = db.Url;
+    auto store = B::PostgresStore::Open(options);
+    ASSERT_TRUE(store.Ok()) << store.Error().Message;
+    auto player = store.Value()->FindPlayer("t", B::SessionTickets::CustomIdHash("guest-0001"));
+    ASSERT_TRUE(player.Ok());
+    ASSERT_TRUE(player.Value());
+    EXPECT_EQ(player.Value()->PlayerId, 1);
+    // The same order of one store on two titles: the later keeps a store id of its own.
+    const auto storeId = B::ReceiptVerifier::StoreId("no key");
+    EXPECT_EQ(db.Scalar("SELECT store_id FROM receipts WHERE title_id = 't'"), storeId);
+    EXPECT_EQ(db.Scalar("SELECT store_id FROM receipts WHERE title_id = 'u'"), storeId + "/u");
 }
 
 TEST(PostgresStore, AnUnreachableServerIsNamedWithoutItsPassword) {
