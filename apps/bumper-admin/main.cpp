@@ -1,5 +1,5 @@
 // Operator tool of the game backend: seeds, title data, players, leaderboards, grants. Works on the
-// database file directly, also while a server is running on it.
+// database (file or PostgreSQL) directly, also while servers are running on it.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "services/backend/ReceiptVerifier.h"
 #include "services/backend/ServerLog.h"
 #include "services/backend/SessionTickets.h"
-#include "services/backend/SqliteStore.h"
+#include "services/backend/StoreOpener.h"
 
 using namespace Services::Backend;
 using nlohmann::ordered_json;
@@ -26,11 +26,8 @@ std::string DefaultSeedFolder() {
     return "assets/backend";
 }
 
-std::shared_ptr<SqliteStore> OpenStore(const std::string& path) {
-    SqliteStoreOptions options;
-    options.Path = path;
-    options.Readers = 2;
-    auto store = SqliteStore::Open(options);
+std::shared_ptr<Store> OpenStore(const std::string& db) {
+    auto store = OpenStoreAt({db, 2, 4});
     if (!store) {
         std::fprintf(stderr, "bumper-admin: %s\n", store.Error().Message.c_str());
         std::exit(1);
@@ -68,11 +65,11 @@ int main(int argc, char** argv) {
     auto* seed = app.add_subcommand(
         "seed", "Write the seed (titles, currencies, catalogue, statistics, title data)");
     std::string seedFolder = DefaultSeedFolder();
-    seed->add_option("--db", db, "Database file")->required();
+    seed->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     seed->add_option("--from", seedFolder, "Seed folder")->capture_default_str();
 
     auto* titles = app.add_subcommand("titles", "List the configured titles");
-    titles->add_option("--db", db, "Database file")->required();
+    titles->add_option("--db", db, "Database file, or postgresql://… URL")->required();
 
     auto* titleData = app.add_subcommand("title-data", "Set or get a title data value");
     titleData->require_subcommand(1);
@@ -80,7 +77,7 @@ int main(int argc, char** argv) {
     auto* tdSet = titleData->add_subcommand("set", "Set KEY to the contents of FILE");
     auto* tdGet = titleData->add_subcommand("get", "Print KEY's value, or write it to FILE");
     for (auto* sub : {tdSet, tdGet}) {
-        sub->add_option("--db", db, "Database file")->required();
+        sub->add_option("--db", db, "Database file, or postgresql://… URL")->required();
         sub->add_option("--title", title, "Title id")->capture_default_str();
         sub->add_option("--key", key, "Title data key, e.g. dataholder1.0")->required();
     }
@@ -92,7 +89,7 @@ int main(int argc, char** argv) {
     auto* storeKey = app.add_subcommand(
         "store-key", "Install the public key (PEM) that verifies a title's store receipts");
     bool allowDevKey = false;
-    storeKey->add_option("--db", db, "Database file")->required();
+    storeKey->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     storeKey->add_option("--title", title, "Title id")->capture_default_str();
     storeKey->add_option("--file", file, "The store's RSA public key in PEM form")
         ->required()
@@ -110,7 +107,7 @@ int main(int argc, char** argv) {
     auto* show =
         players->add_subcommand("show", "Show a player's data, balances, statistics and ledger");
     for (auto* sub : {list, show}) {
-        sub->add_option("--db", db, "Database file")->required();
+        sub->add_option("--db", db, "Database file, or postgresql://… URL")->required();
         sub->add_option("--title", title, "Title id")->capture_default_str();
         sub->add_option("--limit", limit, "Most rows")->capture_default_str();
     }
@@ -123,7 +120,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("leaderboard", "The best players of one statistic, as players see it");
     std::string statistic;
     std::size_t top = 10;
-    leaderboard->add_option("--db", db, "Database file")->required();
+    leaderboard->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     leaderboard->add_option("--title", title, "Title id")->capture_default_str();
     leaderboard->add_option("--statistic", statistic, "Statistic name, e.g. daily_end_race")
         ->required();
@@ -133,7 +130,7 @@ int main(int argc, char** argv) {
         "grant", "Add (or with a negative amount take) currency, with a ledger row");
     std::string currency, note;
     std::int64_t amount = 0;
-    grant->add_option("--db", db, "Database file")->required();
+    grant->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     grant->add_option("--title", title, "Title id")->capture_default_str();
     auto* grantCustom = grant->add_option("--custom-id", customId, "The player's custom id");
     auto* grantId = grant->add_option("--player-id", playerId, "The player's id");

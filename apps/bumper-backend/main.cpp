@@ -1,4 +1,4 @@
-// The game backend server: HTTP/JSON over one SQLite file.
+// The game backend server: HTTP/JSON over one SQLite file or a PostgreSQL database.
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
@@ -14,7 +14,7 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/ReceiptVerifier.h"
 #include "services/backend/ServerLog.h"
-#include "services/backend/SqliteStore.h"
+#include "services/backend/StoreOpener.h"
 
 using namespace Services::Backend;
 
@@ -43,45 +43,25 @@ std::string HostText(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
-std::string StoreMetrics(const SqliteStore& store) {
-    const auto stats = store.WriterStats();
-    return "# HELP bumper_backend_store_transactions_total Write transactions committed.\n"
-           "# TYPE bumper_backend_store_transactions_total counter\n"
-           "bumper_backend_store_transactions_total " +
-           std::to_string(stats.Transactions) +
-           "\n# HELP bumper_backend_store_writes_total Writes committed (several share a "
-           "transaction).\n"
-           "# TYPE bumper_backend_store_writes_total counter\n"
-           "bumper_backend_store_writes_total " +
-           std::to_string(stats.Works) +
-           "\n# HELP bumper_backend_store_log_syncs_total Syncs of the write-ahead log that money "
-           "writes waited for.\n"
-           "# TYPE bumper_backend_store_log_syncs_total counter\n"
-           "bumper_backend_store_log_syncs_total " +
-           std::to_string(stats.LogSyncs) +
-           "\n# HELP bumper_backend_store_queued_writes Writes waiting for the next transaction.\n"
-           "# TYPE bumper_backend_store_queued_writes gauge\n"
-           "bumper_backend_store_queued_writes " +
-           std::to_string(store.WritesQueued()) + "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"bumper-backend: the Bumper Rally game backend (HTTP/JSON over SQLite)"};
+    CLI::App app{
+        "bumper-backend: the Bumper Rally game backend (HTTP/JSON over SQLite or PostgreSQL)"};
     std::string listen = "127.0.0.1:8080";
     std::string metrics;
-    std::string db;
     std::string seed;
     BackendHttpServerOptions http;
-    std::size_t readers = 16;
+    StoreLocation location;
     bool quiet = false;
     BackendServiceOptions serviceOptions;
-    SqliteStoreOptions storeOptions;
     app.add_option("--listen", listen,
                    "Address and port to listen on, ADDR:PORT; port 0 picks a free one")
         ->capture_default_str();
-    app.add_option("--db", db, "SQLite database file (created when missing)")->required();
+    app.add_option("--db", location.Db,
+                   "SQLite database file (created when missing), or postgresql://… of a "
+                   "PostgreSQL database that several backends may share")
+        ->required();
     app.add_option("--seed", seed,
                    "Seed folder (assets/backend) to write into the database before serving");
     app.add_option("--metrics", metrics,
@@ -110,7 +90,11 @@ int main(int argc, char** argv) {
     app.add_option("--keep-alive-timeout", http.KeepAliveTimeoutSeconds,
                    "Seconds a kept connection may idle between requests")
         ->capture_default_str();
-    app.add_option("--readers", readers, "SQLite reader connections")->capture_default_str();
+    app.add_option("--readers", location.SqliteReaders, "SQLite reader connections")
+        ->capture_default_str();
+    app.add_option("--pg-connections", location.PostgresConnections,
+                   "Most PostgreSQL connections this process opens")
+        ->capture_default_str();
     app.add_option("--max-body", http.MaxBodyBytes, "Largest request body in bytes")
         ->capture_default_str();
     app.add_flag("--quiet", quiet, "Log errors only");
@@ -137,7 +121,7 @@ int main(int argc, char** argv) {
                    "Largest analytics event, name and body")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    app.add_option("--event-disk-reserve", storeOptions.EventDiskReserveBytes,
+    app.add_option("--event-disk-reserve", location.SqliteEventDiskReserveBytes,
                    "Free disk bytes below which analytics events are refused, kept for money "
                    "and saves")
         ->check(CLI::NonNegativeNumber)
@@ -182,14 +166,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    storeOptions.Path = db;
-    storeOptions.Readers = readers;
-    auto opened = SqliteStore::Open(storeOptions);
+    auto opened = OpenStoreAt(location);
     if (!opened) {
         std::fprintf(stderr, "bumper-backend: %s\n", opened.Error().Message.c_str());
         return 1;
     }
-    std::shared_ptr<SqliteStore> store = std::move(opened).Value();
+    std::shared_ptr<Store> store = std::move(opened).Value();
     BackendService service(store, serviceOptions);
 
     if (!seed.empty()) {
@@ -217,7 +199,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    http.ExtraMetrics = [store] { return StoreMetrics(*store); };
+    http.ExtraMetrics = [store] { return StoreMetricsText(*store); };
     BackendHttpServer server(service, http);
     auto bound = server.Bind(host, port);
     if (!bound) {
