@@ -3,6 +3,8 @@
 // Each engine runs on its own manual clock; the network is waited for in real time.
 #include <gtest/gtest.h>
 
+#include "game/cloud/ITitleStatisticsStorage.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -59,6 +61,11 @@ struct PauseOnJoin final : Platform::Rooms::RoomCallbacks {
     Platform::Rooms::RoomClient& Room;
 };
 
+// The race's reports go nowhere here.
+struct NoStatistics final : CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage {
+    void UpdateStatistics(const std::string&, int) override {}
+};
+
 // One client: its engine, root container and game scene, as the application builds them, with
 // full life 100 (health level 0) or 120 (level 1) and defence 1 or 0.5.
 struct Client {
@@ -82,6 +89,8 @@ struct Client {
         statics->_list.push_back(config);
         Root->Bind<CoreEngine::Scripts::Configs::StaticDataHolder>().FromInstance(statics);
         Root->Bind<Platform::Resources>().FromInstance(Templates);
+        Root->Bind<CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage>().FromInstance(
+            std::make_shared<NoStatistics>());
         Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
         Root->Bind<CoreEngine::Scripts::Modules::Game::PhotonCallback>()
             .FromNewComponentOnNewGameObject()
