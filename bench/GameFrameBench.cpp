@@ -2,6 +2,8 @@
 // driving, physics, network objects and their sync, drawing in software at 1280x720.
 #include <benchmark/benchmark.h>
 
+#include "game/cloud/ITitleStatisticsStorage.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "game/app/signals/CoreGameplaySignals.h"
+#include "game/app/signals/GameSignal.h"
+#include "game/app/signals/GameplaySignals.h"
 #include "game/app/signals/PhotonSignal.h"
 #include "game/gameplay/CarDestroy.h"
 #include "game/gameplay/GameScene.h"
@@ -37,6 +41,11 @@ namespace {
 
 using CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate;
 using Game::Scripts::InputModel;
+
+// The race's reports go nowhere here.
+struct NoStatistics final : CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage {
+    void UpdateStatistics(const std::string&, int) override {}
+};
 
 struct PauseOnJoin final : Platform::Rooms::RoomCallbacks {
     explicit PauseOnJoin(Platform::Rooms::RoomClient& room) : Room(room) {}
@@ -70,6 +79,8 @@ struct Client {
         statics->_list.push_back(config);
         Root->Bind<CoreEngine::Scripts::Configs::StaticDataHolder>().FromInstance(statics);
         Root->Bind<Platform::Resources>().FromInstance(Templates);
+        Root->Bind<CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage>().FromInstance(
+            std::make_shared<NoStatistics>());
         Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
         Root->Bind<CoreEngine::Scripts::Modules::Game::PhotonCallback>()
             .FromNewComponentOnNewGameObject()
@@ -89,6 +100,10 @@ struct Client {
         bus->DeclareSignal<CoreEngine::Scripts::Signals::CoreGameplaySignals::MyPlayerCreated>()
             .OptionalSubscriber();
         bus->DeclareSignal<CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerConnected>();
+        // Pickups and the end point report to the player's progress, which this bench lacks.
+        bus->DeclareSignal<CoreEngine::Scripts::Signals::GameSignal::AddXp>().OptionalSubscriber();
+        bus->DeclareSignal<Game::Scripts::GameplaySignals::WinRace>().OptionalSubscriber();
+        bus->DeclareSignal<Game::Scripts::GameplaySignals::LoseRace>().OptionalSubscriber();
         bus->DeclareSignal<
             CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerDisconnected>();
         Pausing = Room->AddReceiver(Pause);
