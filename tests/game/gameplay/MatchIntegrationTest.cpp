@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/app/installers/BindGameInstaller.h"
+#include "game/app/installers/CloudContextInstaller.h"
+#include "game/app/installers/CoreContextInstaller.h"
+#include "game/app/installers/GameInstaller.h"
 #include "game/app/signals/CoreGameplaySignals.h"
 #include "game/app/signals/PhotonSignal.h"
 #include "game/gameplay/CarBehavior.h"
@@ -23,7 +28,10 @@
 #include "game/rooms/GameEventCode.h"
 #include "game/rooms/PhotonCallback.h"
 #include "game/rooms/ServerCallbackService.h"
+#include "game/rooms/StrayRoomGuard.h"
 #include "game/util/RoomClientAccess.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -69,7 +77,22 @@ struct Client {
         Root = Platform::DiContainer::CreateRoot(Engine.get());
         Root->Bind<Platform::Engine>().FromInstance(
             std::shared_ptr<Platform::Engine>(Engine.get(), [](Platform::Engine*) {}));
-        Platform::SignalBusInstaller::Install(*Root);
+        Root->Bind<Platform::Resources>().FromInstance(Templates);
+        Platform::AudioManagerDef audio;
+        audio.Headless = true;
+        Root->Bind<Platform::AudioManager>().FromInstance(
+            std::make_shared<Platform::AudioManager>(audio));
+        Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
+        CoreEngine::Scripts::Context::Bindings::CoreContextInstaller().InstallBindings(*Root);
+        CoreEngine::Scripts::Context::Bindings::CloudContextInstaller().InstallBindings(*Root);
+        CoreEngine::Scripts::Context::Bindings::BindGameInstaller().InstallBindings(*Root);
+        // The room is joined here directly, not through the menu's connection flow.
+        Root->Unbind<CoreEngine::Scripts::Modules::Game::StrayRoomGuard>();
+        // Nothing of the match reaches the backend unless a race is won.
+        Platform::Backend::BackendClientOptions backend;
+        backend.BaseUrl = "http://127.0.0.1:9";
+        Root->Bind<Platform::Backend::BackendClient>().FromInstance(
+            std::make_shared<Platform::Backend::BackendClient>(backend, Engine->Queue()));
         State->Skin.SetValue(skin);
         State->AttributesLevel = {0, defenceLevel, 0, 0};
         Root->Bind<PlayerGamestate>().FromInstance(State);
@@ -80,31 +103,25 @@ struct Client {
         config->Attack = {1.f};
         config->Speed = {1.f};
         statics->_list.push_back(config);
+        Root->Unbind<CoreEngine::Scripts::Configs::StaticDataHolder>();
         Root->Bind<CoreEngine::Scripts::Configs::StaticDataHolder>().FromInstance(statics);
-        Root->Bind<Platform::Resources>().FromInstance(Templates);
-        Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
-        Root->Bind<CoreEngine::Scripts::Modules::Game::PhotonCallback>()
-            .FromNewComponentOnNewGameObject()
-            .NonLazy();
         Engine->AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(Room));
         Engine->Scenes().Register("Empty", [](Platform::Scene&) {});
         Engine->Scenes().Register("Game", [this](Platform::Scene& scene) {
             Platform::SceneContext::Install(scene, *Root, [](Platform::DiContainer& container) {
-                container.BindInterfacesAndSelfTo<ServerCallbackService>().AsSingle();
+                CoreEngine::Scripts::Context::Bindings::GameInstaller().InstallBindings(container);
             });
+            Created = scene.Container()
+                          ->Resolve<Platform::SignalBus>()
+                          ->Subscribe<CoreGameplaySignals::MyPlayerCreated>(
+                              [this](const CoreGameplaySignals::MyPlayerCreated& signal) {
+                                  Announced = signal.Player.Get();
+                              });
             scene.CreateObject("NetworkScene").AddComponent<Platform::Rooms::NetworkScene>();
             Game::Scripts::GameScene::Fill(scene);
         });
         Root->Build();
         Bus = Root->Resolve<Platform::SignalBus>();
-        Bus->DeclareSignal<CoreGameplaySignals::MyPlayerCreated>();
-        Bus->DeclareSignal<CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerConnected>();
-        Bus->DeclareSignal<
-            CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerDisconnected>();
-        Created = Bus->Subscribe<CoreGameplaySignals::MyPlayerCreated>(
-            [this](const CoreGameplaySignals::MyPlayerCreated& signal) {
-                Announced = signal.Player.Get();
-            });
         Pausing = Room->AddReceiver(Pause);
         Engine->Start("Empty");
         Step();
@@ -146,7 +163,8 @@ struct Client {
     std::unique_ptr<Platform::Engine> Engine;
     std::shared_ptr<Platform::DiContainer> Root;
     std::shared_ptr<PlayerGamestate> State = std::make_shared<PlayerGamestate>();
-    std::shared_ptr<Platform::Resources> Templates = std::make_shared<Platform::Resources>("");
+    std::shared_ptr<Platform::Resources> Templates =
+        std::make_shared<Platform::Resources>(std::filesystem::path(BUMPER_SOURCE_DIR) / "assets");
     std::shared_ptr<Platform::Rooms::RoomClient> Room =
         std::make_shared<Platform::Rooms::RoomClient>();
     std::shared_ptr<Platform::Rooms::NetworkObjects> Objects;
