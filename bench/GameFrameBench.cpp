@@ -2,8 +2,11 @@
 // driving, physics, network objects and their sync, drawing in software at 1280x720.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -18,11 +21,14 @@
 #include "game/gameplay/GameScene.h"
 #include "game/gameplay/InputModel.h"
 #include "game/player/PlayerGamestate.h"
+#include "game/player/configs/DataHolder.h"
+#include "game/player/configs/LevelConfig.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/rooms/PhotonCallback.h"
 #include "game/rooms/ServerCallbackService.h"
 #include "game/rooms/StrayRoomGuard.h"
+#include "game/util/LocalSaveHelper.h"
 #include "game/util/RoomClientAccess.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
@@ -30,6 +36,7 @@
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/BindRoomClient.h"
 #include "platform/rooms/NetworkScene.h"
@@ -66,6 +73,10 @@ struct Client {
         Root->Bind<Platform::Engine>().FromInstance(
             std::shared_ptr<Platform::Engine>(Engine.get(), [](Platform::Engine*) {}));
         Root->Bind<Platform::Resources>().FromInstance(Templates);
+        // Experience from pickups saves the game state.
+        auto preferences = std::make_shared<Platform::Preferences>(Folder);
+        Root->Bind<Platform::Preferences>().FromInstance(preferences);
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(preferences);
         Platform::AudioManagerDef audio;
         audio.Headless = true;
         Root->Bind<Platform::AudioManager>().FromInstance(
@@ -84,6 +95,12 @@ struct Client {
         State->Skin.SetValue(skin);
         State->AttributesLevel = {0, 0, 0, 0};
         Root->Bind<PlayerGamestate>().FromInstance(State);
+        auto data = std::make_shared<CoreEngine::Scripts::Configs::DataHolder>();
+        auto levels = std::make_shared<CoreEngine::Scripts::Configs::LevelConfig>();
+        levels->MaxLevel = 1;
+        levels->XpToLevel = {100.f};
+        data->_list.push_back(levels);
+        Root->Bind<CoreEngine::Scripts::Configs::DataHolder>().FromInstance(data);
         auto statics = std::make_shared<CoreEngine::Scripts::Configs::StaticDataHolder>();
         auto config = std::make_shared<CoreEngine::Scripts::Configs::PlayerConfig>();
         config->Health = {1e9f};  // nobody dies while measured
@@ -105,13 +122,23 @@ struct Client {
         Engine->Start("Empty");
         Step();
     }
-    ~Client() { Engine.reset(); }
+    ~Client() {
+        Engine.reset();
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
 
     void Step() {
         CoreEngine::Scripts::Utils::RoomClientAccess::Scope scope(Room);
         Engine->Step(1.f / 60.f);
     }
 
+    std::filesystem::path Folder = [] {
+        static int count = 0;
+        return std::filesystem::temp_directory_path() /
+               ("bumper-match-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+    }();
     std::unique_ptr<Platform::Engine> Engine;
     std::shared_ptr<Platform::DiContainer> Root;
     std::shared_ptr<PlayerGamestate> State = std::make_shared<PlayerGamestate>();

@@ -3,6 +3,8 @@
 // Each engine runs on its own manual clock; the network is waited for in real time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "game/rooms/PhotonCallback.h"
 #include "game/rooms/ServerCallbackService.h"
 #include "game/rooms/StrayRoomGuard.h"
+#include "game/util/LocalSaveHelper.h"
 #include "game/util/RoomClientAccess.h"
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
@@ -38,6 +41,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/BindRoomClient.h"
 #include "platform/rooms/NetworkObjects.h"
@@ -78,6 +82,10 @@ struct Client {
         Root->Bind<Platform::Engine>().FromInstance(
             std::shared_ptr<Platform::Engine>(Engine.get(), [](Platform::Engine*) {}));
         Root->Bind<Platform::Resources>().FromInstance(Templates);
+        // Experience from pickups saves the game state.
+        auto preferences = std::make_shared<Platform::Preferences>(Folder);
+        Root->Bind<Platform::Preferences>().FromInstance(preferences);
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(preferences);
         Platform::AudioManagerDef audio;
         audio.Headless = true;
         Root->Bind<Platform::AudioManager>().FromInstance(
@@ -126,7 +134,12 @@ struct Client {
         Engine->Start("Empty");
         Step();
     }
-    ~Client() { Engine.reset(); }
+    ~Client() {
+        Engine.reset();
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
 
     // The static event helpers send on this client's room connection while it runs.
     void Step(float seconds = 1.f / 60.f) {
@@ -160,6 +173,11 @@ struct Client {
         car.OnCollisionEnter2D(collision);
     }
 
+    std::filesystem::path Folder = [] {
+        static int count = 0;
+        return std::filesystem::temp_directory_path() /
+               ("bumper-match-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+    }();
     std::unique_ptr<Platform::Engine> Engine;
     std::shared_ptr<Platform::DiContainer> Root;
     std::shared_ptr<PlayerGamestate> State = std::make_shared<PlayerGamestate>();
