@@ -59,7 +59,8 @@ public:
         Platform::Rooms::RoomClientSettings rooms;
         // A port nobody serves: the connection fails after its time-out.
         rooms.Address = def.Rooms.empty() ? "127.0.0.1:9" : def.Rooms;
-        rooms.ConnectTimeout = 1;
+        if (def.Rooms.empty())
+            rooms.ConnectTimeout = 1;
         services.BindRooms = [client = RoomClient, rooms,
                               resources = services.Resources](Platform::DiContainer& root) {
             Platform::Rooms::BindRoomClient(root, client, rooms, resources);

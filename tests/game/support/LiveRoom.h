@@ -14,6 +14,7 @@
 #include "game/util/RoomClientAccess.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/rooms/LinkRelay.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/ui/Button.h"
 #include "services/rooms/RoomServer.h"
@@ -28,6 +29,7 @@ public:
     explicit LiveRoom(int maxCcu = 64) : Backend(LiveBackend::FromAssets()) { StartRooms(maxCcu); }
     ~LiveRoom() {
         Clients.clear();
+        Relay.reset();
         Rooms.reset();
     }
 
@@ -40,12 +42,33 @@ public:
         auto started = Rooms->Start();
         if (!started)
             throw std::runtime_error("room server: " + started.ErrorText());
+        RoomsAddress = Rooms->Address().ToString();
+    }
+    /// Puts a bad link between the clients added from now on and a new room server: they reach
+    /// it, and its workers, through a relay on 127.0.0.2 that delays, jitters and drops.
+    void StartRoomsBehindRelay(const Platform::Rooms::LinkImpairment& each) {
+        Services::Rooms::RoomServerConfig config;
+        config.ListenHost = "127.0.0.1";
+        config.PublicHost = "127.0.0.2";
+        config.Workers = 1;
+        Rooms = std::make_unique<Services::Rooms::RoomServer>(config);
+        if (auto started = Rooms->Start(); !started)
+            throw std::runtime_error("room server: " + started.ErrorText());
+        Platform::Rooms::LinkRelayConfig relay;
+        relay.Ports.push_back(Rooms->Address().Port);
+        for (const auto& worker : Rooms->WorkerAddresses())
+            relay.Ports.push_back(worker.Port);
+        relay.Up = relay.Down = each;
+        Relay = std::make_unique<Platform::Rooms::LinkRelay>(relay);
+        if (auto started = Relay->Start(); !started)
+            throw std::runtime_error("relay: " + started.ErrorText());
+        RoomsAddress = "127.0.0.2:" + std::to_string(Rooms->Address().Port);
     }
 
     /// A new client with a profile of its own, started; waits for its menu when asked.
     LiveClient& Add(const std::string& profile, bool toMenu = true) {
         Clients.push_back(std::make_unique<LiveClient>(LiveClient::Def{
-            Backend->Url(), Backend->Dir.Path / profile, false, Rooms->Address().ToString()}));
+            Backend->Url(), Backend->Dir.Path / profile, false, RoomsAddress}));
         LiveClient& client = *Clients.back();
         if (toMenu && !Until([&] { return Settled(client, "MainScene"); }))
             throw std::runtime_error(profile + " did not reach the menu");
@@ -101,6 +124,8 @@ public:
 
     std::unique_ptr<LiveBackend> Backend;
     std::unique_ptr<Services::Rooms::RoomServer> Rooms;
+    std::unique_ptr<Platform::Rooms::LinkRelay> Relay;  // only behind a bad link
+    std::string RoomsAddress;
     std::vector<std::unique_ptr<LiveClient>> Clients;
 };
 
