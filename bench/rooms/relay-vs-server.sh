@@ -3,7 +3,8 @@
 # generator, the server pinned to its own cores and the generator to others, three runs of each.
 # One line per run: target, rooms, run, p99 ms, lost, deliveries/s, server socket drops, and
 # whether the generator itself was the limit. Needs a core for the server plus cores for the
-# generator (about one per 250 clients).
+# generator (about one per 250 clients). Runs of both alternate, so that both see the same
+# machine.
 #
 #   bench/rooms/relay-vs-server.sh BIN_DIR "ROOMS..." [SERVER_CPUS] [LOAD_CPUS] [WORKERS] [TARGETS]
 #   bench/rooms/relay-vs-server.sh build-rel/bin "200 300 350" 14 9-13
@@ -21,8 +22,8 @@ runs=${RUNS:-3}
 echo "cores $(nproc); $(uptime)"
 printf '%-7s %6s %3s %7s %6s %10s %9s %9s %s\n' target rooms run p99_ms lost deliv/s srv_drops gen_drops gen_limit
 for n in $rooms; do
-    for target in $targets; do
-        for run in $(seq 1 "$runs"); do
+    for run in $(seq 1 "$runs"); do
+        for target in $targets; do
             flag=""
             [ "$target" = relay ] && flag="--relay"
             json=$(taskset -c "$load_cpus" "$bin/bumper-load" rooms --rooms "$n" --seconds "$seconds" \
