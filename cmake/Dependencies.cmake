@@ -13,10 +13,13 @@ find_package(msgpack REQUIRED CONFIG PATHS /usr/lib/x86_64-linux-gnu/cmake/msgpa
 # msgpack-cxx is header-only; Boost is not needed for the parts we use.
 target_compile_definitions(msgpackc-cxx INTERFACE MSGPACK_NO_BOOST)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Beast and Asio for the backend's HTTP front end; included by its one source file only.
+find_package(Boost 1.74 REQUIRED CONFIG)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json REQUIRED CONFIG)
 find_package(CLI11 REQUIRED CONFIG)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 
 if(BUMPER_TESTS)
   find_package(GTest REQUIRED CONFIG)

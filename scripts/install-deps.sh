@@ -11,8 +11,12 @@ PACKAGES=(
   libbox2d-dev libsodium-dev
   # networking and wire formats
   libenet-dev libmsgpack-cxx-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev
+  # Boost.Beast and Asio (header-only) for the backend's HTTP front end
+  libboost-dev
   # servers, flags, storage
-  libcli11-dev libsqlite3-dev
+  libcli11-dev libsqlite3-dev libpq-dev
+  # a throwaway PostgreSQL server for the PostgreSQL store tests
+  postgresql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/bumper-load/BackendLoad.h"
+#include "apps/bumper-load/NetSim.h"
 #include "apps/bumper-load/RoomsLoad.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     BumperLoad::RegisterBackendLoad(app, exitCode);
     RegisterRoomsLoad(app);
+    RegisterNetSim(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

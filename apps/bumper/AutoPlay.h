@@ -10,15 +10,22 @@ class DiContainer;
 }
 
 /// `bumper --play`: once the menu is up with no window over it, presses Play as a player
-/// would, once; logs how long the way from Play to the settled match scene took.
+/// would; logs how long the way from Play to the settled match scene took. As a bot (`--bot`)
+/// it plays match after match: it goes by the name "Bot…", answers the connection's error
+/// popup with OK and presses Play again whenever the menu comes back.
 class AutoPlay final : public Platform::EngineSystem {
 public:
-    explicit AutoPlay(std::weak_ptr<Platform::DiContainer> root);
+    AutoPlay(std::weak_ptr<Platform::DiContainer> root, bool asBot);
     void AfterUpdate(Platform::Engine& engine) override;
 
 private:
+    enum class Step { WaitMenu, WaitMatch, InMatch, Done };
+
+    bool PressPlay(Platform::Engine& engine, Platform::DiContainer& root);
+    void NameAsBot(Platform::DiContainer& root);
+
     std::weak_ptr<Platform::DiContainer> _root;
-    bool _pressed = false;
-    bool _arrived = false;
+    bool _asBot;
+    Step _step = Step::WaitMenu;
     std::chrono::steady_clock::time_point _pressedAt;
 };

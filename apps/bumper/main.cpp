@@ -10,6 +10,8 @@
 #include "apps/bumper/ExitWatch.h"
 #include "apps/bumper/PlayerCountWatch.h"
 #include "game/app/GameApplication.h"
+#include "game/bots/BotDriver.h"
+#include "game/gameplay/GameScene.h"
 #include "game/ui/PopupGallery.h"
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
@@ -19,6 +21,7 @@
 #include "platform/core/DataPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
@@ -52,6 +55,7 @@ struct Options {
     std::string StoreAnswer;
     std::string StoreKey;
     bool Play = false;
+    bool Bot = false;
     int ExitOnPlayers = 0;
     std::string InputScript;
     std::string Window;
@@ -154,6 +158,8 @@ int main(int argc, char** argv) {
                    "key, assets/dev/store_sandbox_private_key.pem");
     app.add_flag("--play", options.Play,
                  "Once the menu is up, press Play as a player would (for scripts and tests)");
+    app.add_flag("--bot", options.Bot,
+                 "Play as a bot: press Play, drive the car by itself, and play match after match");
     app.add_option("--exit-on-players", options.ExitOnPlayers,
                    "Exit 0 once this client has been in a room with this many players, "
                    "itself included")
@@ -272,7 +278,14 @@ int main(int argc, char** argv) {
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
     // After the root restored the kept volumes, so a muted player hears nothing at start.
     audio->Play(Platform::BuiltInClips::MusicLoop, "Music", {.Loop = true});
-    CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root, {});
+    CoreEngine::Scripts::Managers::ApplicationScenes::Def scenes;
+    if (options.Bot)
+        scenes.Game = [](Platform::Scene& scene) {
+            Game::Scripts::GameScene::Fill(scene);
+            scene.CreateObject("Bot").AddComponent<Game::Scripts::Bots::BotDriver>();
+        };
+    CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root,
+                                                                            std::move(scenes));
     Platform::WidgetGallery::Register(engine.Scenes());
     CoreEngine::Scripts::Views::Popups::PopupGallery::Register(engine.Scenes());
     if (!options.Scene.empty() && !engine.Scenes().IsRegistered(options.Scene))
@@ -282,8 +295,8 @@ int main(int argc, char** argv) {
 
     Platform::Log::Info("Bumper Rally " + std::string(Platform::Application::Version) +
                         " starting" + (options.Headless ? " (headless)" : ""));
-    if (options.Play)
-        engine.AddSystem(std::make_shared<AutoPlay>(root));
+    if (options.Play || options.Bot)
+        engine.AddSystem(std::make_shared<AutoPlay>(root, options.Bot));
     if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0 || options.Timeout > 0.0) {
         ExitWatch::Def watch;
         watch.TimeoutSeconds = options.Timeout;

@@ -56,8 +56,11 @@ void CircleEndRaceController::Win(int ownerActor) {
 void CircleEndRaceController::OnGenerateNewPoint(Platform::Vec3 position, int playerId) {
     MoveTo(position);
     const auto* local = _client->LocalPlayer();
-    if (!local || playerId != local->ActorNumber)
-        _signalBus->Fire<GameplaySignals::LoseRace>();
+    if (local && playerId == local->ActorNumber)
+        return;
+    Platform::Log::Info("CircleEndRaceController: actor " + std::to_string(playerId) +
+                        " reached the end point first");
+    _signalBus->Fire<GameplaySignals::LoseRace>();
 }
 
 void CircleEndRaceController::GenerateNewPoint(int playerId) {

@@ -65,6 +65,8 @@ void EndRaceUIController::LateUpdate() {
     if (label) {
         label->SetAnchorMin(at);
         label->SetAnchorMax(at);
+        // At a margin the label grows inwards, so that it stays on screen.
+        label->SetPivot({at.x, 0.5f});
     }
     if (!player)
         return;

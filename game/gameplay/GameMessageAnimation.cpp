@@ -13,8 +13,9 @@ namespace Game::Scripts {
 void GameMessageAnimation::Construct() {
     _image = GetComponent<Platform::Image>();
     _rectTransform = GetComponent<Platform::RectTransform>();
+    // Transparent until shown; its colour is its picture here, so the tint stays.
     if (_image)
-        _image->Color = Platform::Color::White().WithAlpha(0.f);
+        _image->Color = _image->Color.WithAlpha(0.f);
     if (Label)
         Label->Color = Label->Color.WithAlpha(0.f);
 }

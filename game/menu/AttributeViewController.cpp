@@ -68,8 +68,9 @@ void AttributeViewController::SetInteractable(bool value) {
 }
 
 void AttributeViewController::SetNeedMoreMoney() {
+    // Still pressable: the press asks for the missing coins and offers the shop.
     if (View)
-        View->Interactable = false;
+        View->Interactable = true;
     if (Cost)
         Cost->Color = NeedMoreMoneyColor;
 }

@@ -4,11 +4,13 @@
 
 #include "game/app/signals/CloudSignal.h"
 #include "game/menu/ChooseSkinController.h"
+#include "game/player/CurrencyModel.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
+#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"
@@ -23,12 +25,16 @@ void BlockSkinButtonController::Inject(Platform::DiContainer& container) {
     _staticDataHolder = container.Resolve<Configs::StaticDataHolder>();
     _popupFactory = container.Resolve<Popups::PopupFactory>();
     _playerConfig = _staticDataHolder->GetConfig<Configs::PlayerConfig>();
+    _currencyModel = container.Resolve<Models::CurrencyModel>();
 }
 
 void BlockSkinButtonController::Construct() {
     _button = GetComponent<Platform::Button>();
     if (_button)
         _onClick = _button->OnClick.Add([this] { OnClick(); });
+    if (Cost)
+        _costStartColor = Cost->Color;
+    _onGold = _currencyModel->Gold.OnValueChange([this] { Refresh(); });
     // The carousel may have shown its skin before this was injected.
     Refresh();
 }
@@ -39,7 +45,10 @@ void BlockSkinButtonController::Refresh() {
     const int k = ChooseSkinController->Actual;
     if (k < 0 || k >= static_cast<int>(_playerConfig->Skins.size()))
         return;
-    Cost->Value = std::to_string(_playerConfig->Skins[static_cast<std::size_t>(k)].Price);
+    const int price = _playerConfig->Skins[static_cast<std::size_t>(k)].Price;
+    Cost->Value = std::to_string(price);
+    // Still pressable when short: the press asks for the missing gold and offers the shop.
+    Cost->Color = _currencyModel->Gold.Value() < price ? NeedMoreMoneyColor : _costStartColor;
 }
 
 void BlockSkinButtonController::OnClick() {
@@ -49,6 +58,8 @@ void BlockSkinButtonController::OnClick() {
     if (k < 0 || k >= static_cast<int>(_playerConfig->Skins.size()))
         return;
     const int price = _playerConfig->Skins[static_cast<std::size_t>(k)].Price;
+    Platform::Log::Info("BlockSkinButtonController: buying skin " + std::to_string(k) + " for " +
+                        std::to_string(price) + " gold");
     Platform::GameObject& waiting = _popupFactory->GetWaiting();
     _windowManager->Show(waiting, true);
     // The gold is gone once this runs, so the skin is unlocked and saved even when the menu

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Subscription.h"
 
@@ -18,6 +19,9 @@ namespace CoreEngine::Scripts::Configs {
 class PlayerConfig;
 class StaticDataHolder;
 }  // namespace CoreEngine::Scripts::Configs
+namespace CoreEngine::Scripts::Models {
+class CurrencyModel;
+}
 namespace CoreEngine::Scripts::Views::Popups {
 class PopupFactory;
 class WindowManager;
@@ -40,8 +44,9 @@ public:
     /// Listens to the button on its own object and shows the price of the skin on show.
     void Construct() override;
 
-    /// Shows the price of the skin on show.
+    /// Shows the price of the skin on show, in red when the gold is short of it.
     void Refresh();
+    static constexpr Platform::Color NeedMoreMoneyColor{1.f, 0.f, 0.f, 1.f};
 
 protected:
     bool RunsPerFrame() const override { return false; }
@@ -55,8 +60,11 @@ private:
     std::shared_ptr<Configs::StaticDataHolder> _staticDataHolder;
     std::shared_ptr<Popups::PopupFactory> _popupFactory;
     std::shared_ptr<Configs::PlayerConfig> _playerConfig;
+    std::shared_ptr<Models::CurrencyModel> _currencyModel;
     Platform::Ref<Platform::Button> _button;
     Platform::Subscription _onClick;
+    Platform::Subscription _onGold;
+    Platform::Color _costStartColor = Platform::Color::White();
 };
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Subscription.h"
 
 namespace Platform {
@@ -12,6 +13,10 @@ class Preferences;
 class Slider;
 }  // namespace Platform
 
+namespace Platform {
+class Text;
+}
+
 namespace CoreEngine::Scripts::Modules::MainMenu {
 
 /// On a volume slider: the slider starts at its audio category's volume and passes every new
@@ -19,6 +24,9 @@ namespace CoreEngine::Scripts::Modules::MainMenu {
 /// slider goes (its popup closes) or the application loses focus, not on every step of a drag.
 class CategoryVolumeController : public Platform::Component {
 public:
+    /// Shows the value in percent; set where the template is built, may be left empty.
+    Platform::Ref<Platform::Text> ValueLabel;
+
     /// The audio manager; the preferences when the profile has them.
     void Inject(Platform::DiContainer& container) override;
     void Construct() override;
@@ -41,6 +49,7 @@ protected:
 
 private:
     void Keep();
+    void ShowValue(float value);
 
     std::string _category;
     std::string _key;

@@ -258,23 +258,30 @@ void SkillTrees(GameObject& canvas) {
 void Buttons(GameObject& canvas, bool live) {
     AddImage(Element(canvas, "BottomBar", {0.f, -578.f}, {1280.f, 142.f}),
              Platform::Sprites::Square, BarColour, false);
+    // Play stays in the middle of the screen; the shop fills the bar's left half, Friends and
+    // Settings share the right half, so that no gap is left.
+    constexpr float Margin = 20.f, Gap = 16.f, PlayWidth = 300.f;
+    constexpr float Half = (1280.f - PlayWidth) / 2.f - Margin - Gap;
+    constexpr float Small = (Half - Gap) / 2.f;
+    constexpr float Right = 640.f + PlayWidth / 2.f + Gap;
     // The shop sells from the downloaded catalogue, which only a login brings.
     Platform::Button& shop =
-        MenuButton(canvas, "IDS_SHOP", {20.f, -604.f}, {200.f, 84.f}, ButtonColour, 26.f);
+        MenuButton(canvas, "IDS_SHOP", {Margin, -604.f}, {Half, 84.f}, ButtonColour, 26.f);
     if (live)
         shop.GetGameObject().AddComponent<Modules::MainMenu::ShowShopButtonController>();
     else
         shop.Interactable = false;
-    MenuButton(canvas, "IDS_SOCIAL", {236.f, -604.f}, {200.f, 84.f}, ButtonColour, 26.f)
-        .GetGameObject()
-        .AddComponent<Modules::MainMenu::ShowSocialButtonController>();
-    Platform::Button& play =
-        MenuButton(canvas, "IDS_PLAY", {490.f, -592.f}, {300.f, 108.f}, PlayColour, 46.f);
+    Platform::Button& play = MenuButton(canvas, "IDS_PLAY", {640.f - PlayWidth / 2.f, -592.f},
+                                        {PlayWidth, 108.f}, PlayColour, 46.f);
     if (live)
         play.GetGameObject().AddComponent<Modules::MainMenu::PlayButtonController>();
     else
         play.Interactable = false;
-    MenuButton(canvas, "IDS_SETTINGS", {1060.f, -604.f}, {200.f, 84.f}, ButtonColour, 26.f)
+    MenuButton(canvas, "IDS_SOCIAL", {Right, -604.f}, {Small, 84.f}, ButtonColour, 26.f)
+        .GetGameObject()
+        .AddComponent<Modules::MainMenu::ShowSocialButtonController>();
+    MenuButton(canvas, "IDS_SETTINGS", {Right + Small + Gap, -604.f}, {Small, 84.f}, ButtonColour,
+               26.f)
         .GetGameObject()
         .AddComponent<Modules::MainMenu::ShowSettingsButtonController>();
 }

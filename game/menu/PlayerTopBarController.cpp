@@ -7,9 +7,12 @@
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/LevelConfig.h"
+#include "game/player/configs/PlayerConfig.h"
+#include "game/player/configs/StaticDataHolder.h"
 #include "game/util/NumberFormat.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -27,6 +30,26 @@ void PlayerTopBarController::Inject(Platform::DiContainer& container) {
     _playerGamestate = container.Resolve<Modules::BasePlayerGamestate::PlayerGamestate>();
     _dataHolder = container.Resolve<Configs::DataHolder>();
     _levelConfig = _dataHolder->GetConfig<Configs::LevelConfig>();
+    if (container.HasBinding<Configs::StaticDataHolder>())
+        _playerConfig =
+            container.Resolve<Configs::StaticDataHolder>()->GetConfig<Configs::PlayerConfig>();
+}
+
+void PlayerTopBarController::Construct() {
+    UpdatePlayerInfo();
+    UpdateAvatar();
+    _onSkin = _playerGamestate->Skin.OnValueChange([this] { UpdateAvatar(); });
+}
+
+void PlayerTopBarController::UpdateAvatar() {
+    Platform::Image* avatar = Avatar.Get();
+    const int skin = _playerGamestate->Skin.Value();
+    if (!avatar || !_playerConfig || skin < 0 ||
+        skin >= static_cast<int>(_playerConfig->Skins.size()))
+        return;
+    const auto& chosen = _playerConfig->Skins[static_cast<std::size_t>(skin)];
+    avatar->Sprite = Platform::Sprite{chosen.Image};
+    avatar->Color = {chosen.Color.R, chosen.Color.G, chosen.Color.B, chosen.Color.A};
 }
 
 void PlayerTopBarController::UpdatePlayerInfo() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Image;
@@ -16,6 +17,7 @@ class PlayerGamestate;
 namespace CoreEngine::Scripts::Configs {
 class DataHolder;
 class LevelConfig;
+class PlayerConfig;
 }  // namespace CoreEngine::Scripts::Configs
 
 namespace CoreEngine::Scripts::Views::MainMenu {
@@ -24,17 +26,21 @@ namespace CoreEngine::Scripts::Views::MainMenu {
 /// built (the menu is built anew each time its scene loads).
 class PlayerTopBarController final : public Platform::Component {
 public:
-    Platform::Ref<Platform::Image> Avatar;  // left as the scene sets it
+    /// Shows the selected car, following the player's skin.
+    Platform::Ref<Platform::Image> Avatar;
     Platform::Ref<Platform::Text> Level;
     Platform::Ref<Platform::Text> XpDescription;
     /// Shows the experience between the level's thresholds.
     Platform::Ref<Platform::Slider> Life;
 
-    void Inject(Platform::DiContainer& container) override;  // _playerGamestate, _dataHolder
-    void Construct() override { UpdatePlayerInfo(); }
+    /// _playerGamestate, _dataHolder, the skins of the static data holder
+    void Inject(Platform::DiContainer& container) override;
+    void Construct() override;
 
     /// Fills the bar from the game state's experience and the level table.
     void UpdatePlayerInfo();
+    /// Shows the selected skin's picture and colour on the avatar.
+    void UpdateAvatar();
 
 protected:
     bool RunsPerFrame() const override { return false; }
@@ -43,6 +49,8 @@ private:
     std::shared_ptr<Modules::BasePlayerGamestate::PlayerGamestate> _playerGamestate;
     std::shared_ptr<Configs::DataHolder> _dataHolder;
     std::shared_ptr<Configs::LevelConfig> _levelConfig;
+    std::shared_ptr<Configs::PlayerConfig> _playerConfig;
+    Platform::Subscription _onSkin;
 };
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -80,6 +80,8 @@ void SpawnAttributesList::UpdateAttributeView(int index, AttributeViewController
 
 void SpawnAttributesList::Upgrade(int index, int cost,
                                   const Configs::Data::AttributeData& attribute) {
+    Platform::Log::Info("SpawnAttributesList: upgrading " + attribute.Type + " for " +
+                        std::to_string(cost) + " coins");
     Platform::GameObject& waiting = _popupFactory->GetWaiting();
     _windowManager->Show(waiting, true);
     // The coins are gone once this runs, so the level is raised and saved even when the menu

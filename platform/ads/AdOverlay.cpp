@@ -73,7 +73,9 @@ void AdOverlay::OnDestroy() {
 
 void AdOverlay::ShowRemaining() {
     if (Text* text = Countdown.Get())
-        text->Value = "Reward in " + std::to_string(static_cast<int>(std::ceil(_remaining))) + " s";
+        // The menu shows it between races and gives nothing for it: promise nothing.
+        text->Value =
+            "Back to the game in " + std::to_string(static_cast<int>(std::ceil(_remaining))) + " s";
 }
 
 void AdOverlay::End(ShowResult result) {

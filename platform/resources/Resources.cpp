@@ -5,6 +5,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/resources/AssetLocator.h"
+#include "protocol/json/BoundedJson.h"
 
 namespace Platform {
 namespace {
@@ -77,12 +78,11 @@ Result<nlohmann::json> Resources::LoadJson(const std::string& path) const {
     auto text = ReadFile(path, ".json", "configuration asset");
     if (!text)
         return Error{text.ErrorText()};
-    try {
-        return nlohmann::json::parse(text.Value());
-    } catch (const nlohmann::json::exception& e) {
-        return Error{"Resources: configuration asset '" + path +
-                     "' is not valid JSON: " + e.what()};
-    }
+    nlohmann::json document;
+    std::string problem;
+    if (!Protocol::Json::Parse(text.Value(), document, &problem))
+        return Error{"Resources: configuration asset '" + path + "' is not valid JSON: " + problem};
+    return document;
 }
 
 }  // namespace Platform

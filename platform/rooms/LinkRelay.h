@@ -36,7 +36,9 @@ struct LinkRelayConfig {
 };
 
 /// A UDP relay that puts a bad link between clients and a room server on one machine: delay,
-/// jitter and loss in both directions. Each client address gets its own upstream socket, so
+/// jitter and loss in both directions. Our own rather than network namespaces with a switch
+/// and packet filters: it needs no root, so tests and CI can use it, and one knob changes the
+/// link while a test runs (a link that drops everything for a while). Each client address gets its own upstream socket, so
 /// the server sees one peer per client. One thread; Start and Stop from one thread, the
 /// impairment may be changed from any thread while it runs.
 class LinkRelay {

@@ -26,7 +26,6 @@ bool SamePose(const NetworkPose& a, const NetworkPose& b) {
 void NetworkTransform::Awake() {
     _view = GetComponent<NetworkView>();
     _body = GetComponent<Rigidbody2D>();
-    _stepClock = GetEngine().GetTime().TimeSinceStart;
     if (IsCopy() && _body)
         _body->SetGravityScale(0.f);
 }
@@ -37,7 +36,8 @@ bool NetworkTransform::IsCopy() const {
 }
 
 double NetworkTransform::Now() const {
-    return _body ? _stepClock : GetEngine().GetTime().UnscaledTimeSinceStart;
+    const Time& time = GetEngine().GetTime();
+    return _body ? time.FixedTime : time.UnscaledTimeSinceStart;
 }
 
 NetworkPose NetworkTransform::CurrentPose() const {
@@ -64,8 +64,10 @@ StateInterpolator& NetworkTransform::EnsureInterpolator() {
 }
 
 void NetworkTransform::Receive(const ObjectState& state) {
-    if (!_view)
-        _view = GetComponent<NetworkView>();  // a state can come before Awake
+    if (!_view) {  // a state can come before Awake; its time must be on the object's clock
+        _view = GetComponent<NetworkView>();
+        _body = GetComponent<Rigidbody2D>();
+    }
     if (!IsCopy())
         return;
     EnsureInterpolator().Add(state, Now());
@@ -74,9 +76,8 @@ void NetworkTransform::Receive(const ObjectState& state) {
 void NetworkTransform::FixedUpdate() {
     if (!_body)
         return;
-    // The pose now is that of the step just done; the one about to run ends a step later.
-    const double poseTime = _stepClock;
-    _stepClock += GetEngine().GetTime().FixedDeltaTime;
+    // Before its step, physics time is that of the current pose.
+    const double poseTime = GetEngine().GetTime().FixedTime;
     if (IsCopy()) {
         SteerCopy();
         return;
@@ -95,7 +96,8 @@ void NetworkTransform::SteerCopy() {
         return;
     }
     const float step = GetEngine().GetTime().FixedDeltaTime;
-    const NetworkPose target = *interpolator.Update(_stepClock);
+    // Steered onto where the path is once this step has run.
+    const NetworkPose target = *interpolator.Update(GetEngine().GetTime().FixedTime + step);
     const NetworkPose at = CurrentPose();
     const bool snapped = interpolator.Snaps() != _snapsSeen;
     _snapsSeen = interpolator.Snaps();

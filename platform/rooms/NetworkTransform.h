@@ -40,6 +40,12 @@ class NetworkView;
 /// need overlap tests and crash impulses of its own.
 ///
 /// Copy without a body: its transform is put on the shown path every frame.
+///
+/// Measured by `bumper-load netsim` (a car 2.5 long at up to 10 units a second, drawn copy
+/// against its owner's path at the time it shows; 60 s a case, Release, 2 cores): perfect link
+/// p99 error 0.05, largest 0.16; 100 ms round trip with ±20 ms jitter each way p99 0.15, largest
+/// 0.25; the same with 5% loss each way p99 0.15, largest 0.28; no visible correction in any,
+/// about 1.6 kB/s per client.
 class NetworkTransform final : public Component {
 public:
     float SendRate = 25.f;     // states per second while the object moves
@@ -59,8 +65,8 @@ public:
     const StateInterpolator* Interpolator() const {
         return _interpolator ? &*_interpolator : nullptr;
     }
-    /// The clock of this object's states: physics time for an object with a body (seconds
-    /// of the steps it has been through, from its creation), else unscaled frame time.
+    /// The clock of this object's states: physics time for an object with a body (Time::
+    /// FixedTime), else unscaled frame time.
     double Now() const;
 
 private:
@@ -75,7 +81,6 @@ private:
     std::optional<StateInterpolator> _interpolator;
     std::optional<NetworkPose> _lastSent;
     double _lastSendTime = 0;
-    double _stepClock = 0;               // physics time of the body's current pose
     std::optional<NetworkPose> _onPath;  // where a steered copy should be now
     int _snapsSeen = 0;
 };

@@ -52,6 +52,9 @@ public:
     /// fades in from there, or snaps when it is far.
     void SetShown(const NetworkPose& pose, double now);
 
+    /// The owner's time (seconds of its clock, as its stamps count them) shown at local time
+    /// `now`: `now` less the least delay seen and Settings().Delay.
+    double RenderTime(double now) const { return now - _offset - _settings.Delay; }
     const InterpolationSettings& Settings() const { return _settings; }
     /// Corrections shown at once because they were too large to fade.
     int Snaps() const { return _snaps; }
@@ -63,7 +66,6 @@ private:
         NetworkPose Pose;
     };
 
-    double RenderTime(double now) const { return now - _offset - _settings.Delay; }
     void DecayTo(double now);
 
     InterpolationSettings _settings;

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/json/BoundedJson.h"
+
 namespace Platform::Store {
 
 Result<std::vector<SandboxProduct>> SandboxProduct::ListFromJson(const std::string& text) {
-    const auto document = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json document;
+    Protocol::Json::Parse(text, document);
     if (document.is_discarded() || !document.is_object() || !document.contains("products") ||
         !document["products"].is_array())
         return Error{"store products: expected {\"products\": [...]}"};

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/DurableFile.h"
+#include "protocol/json/BoundedJson.h"
 
 namespace Platform::Store {
 
@@ -59,8 +60,10 @@ void StoreLedger::Load() {
         return;
     std::string problem = read.Error;
     if (read.State == DurableFile::ReadState::Ok) {
-        const auto document =
-            nlohmann::json::parse(read.Bytes.begin(), read.Bytes.end(), nullptr, false);
+        nlohmann::json document;
+        Protocol::Json::Parse(
+            std::string_view(reinterpret_cast<const char*>(read.Bytes.data()), read.Bytes.size()),
+            document);
         std::vector<Entry> pending, owned;
         if (!document.is_discarded() && document.is_object() &&
             ReadList(document, "pending", pending) && ReadList(document, "owned", owned)) {

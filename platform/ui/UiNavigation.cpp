@@ -28,6 +28,26 @@ Vec2 Centre(const Selectable& selectable) {
     return {(corners[0].x + corners[2].x) / 2.f, (corners[0].y + corners[2].y) / 2.f};
 }
 
+struct Box {
+    Vec2 Min, Max;
+};
+
+Box BoxOf(const Selectable& selectable) {
+    Vec3 corners[4];
+    static_cast<const RectTransform&>(selectable.GetTransform()).WorldCorners(corners);
+    Box box{{corners[0].x, corners[0].y}, {corners[0].x, corners[0].y}};
+    for (const Vec3& c : corners) {
+        box.Min = {std::min(box.Min.x, c.x), std::min(box.Min.y, c.y)};
+        box.Max = {std::max(box.Max.x, c.x), std::max(box.Max.y, c.y)};
+    }
+    return box;
+}
+
+// The gap between two intervals, 0 when they overlap.
+float Gap(float minA, float maxA, float minB, float maxB) {
+    return std::max({0.f, minB - maxA, minA - maxB});
+}
+
 Vec2 DirectionVector(NavigationDirection direction) {
     switch (direction) {
         case NavigationDirection::Up:
@@ -232,7 +252,9 @@ void UiNavigation::Move(NavigationDirection direction, const std::vector<Selecta
     if (from->OnNavigate(direction))
         return;
     const Vec2 origin = Centre(*from);
+    const Box fromBox = BoxOf(*from);
     const Vec2 way = DirectionVector(direction);
+    const bool vertical = way.x == 0.f;
     Selectable* best = nullptr;
     float bestScore = 0.f;
     for (Selectable* candidate : candidates) {
@@ -242,8 +264,11 @@ void UiNavigation::Move(NavigationDirection direction, const std::vector<Selecta
         const float along = d.x * way.x + d.y * way.y;
         if (along <= 1.f)
             continue;
-        const float across = std::abs(d.x * way.y - d.y * way.x);
-        // Those in line win over nearer ones off to the side.
+        // Off to the side counts by the gap between the two widgets, so that a wide row right
+        // under a small button is "below" it; those in line win over nearer ones off the line.
+        const Box box = BoxOf(*candidate);
+        const float across = vertical ? Gap(fromBox.Min.x, fromBox.Max.x, box.Min.x, box.Max.x)
+                                      : Gap(fromBox.Min.y, fromBox.Max.y, box.Min.y, box.Max.y);
         const float score = along + 2.f * across;
         if (!best || score < bestScore) {
             best = candidate;

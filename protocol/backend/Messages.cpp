@@ -1,5 +1,7 @@
 #include "protocol/backend/Messages.h"
 
+#include "protocol/json/BoundedJson.h"
+
 namespace Protocol::Backend {
 namespace {
 
@@ -332,9 +334,13 @@ void GetLeaderboardRequest::Read(JsonFields& f) {
 }
 
 Outcome<json> ParseJson(std::string_view text) {
-    json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded())
+    json parsed;
+    std::string problem;
+    if (!Json::Parse(text, parsed, &problem)) {
+        if (problem.rfind("nesting", 0) == 0)
+            return MakeError(ErrorCode::InvalidRequest, "body " + problem);
         return MakeError(ErrorCode::InvalidRequest, "body is not valid JSON");
+    }
     return parsed;
 }
 
@@ -345,8 +351,8 @@ std::string ErrorBody(const ErrorReport& error) {
 }
 
 bool ReadErrorBody(std::string_view body, ErrorReport& error) {
-    json parsed = json::parse(body, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    json parsed;
+    if (!Json::Parse(body, parsed) || !parsed.is_object())
         return false;
     auto it = parsed.find("error");
     if (it == parsed.end() || !it->is_object())

@@ -1,177 +1,593 @@
 #include "services/backend/BackendHttpServer.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
-#include <thread>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "protocol/backend/Messages.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/RequestWorkerPool.h"
+#include "services/backend/ServerLog.h"
 
 namespace Services::Backend {
 
 namespace P = Protocol::Backend;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void Answer(httplib::Response& res, int status, const std::string& body) {
-    res.status = status;
-    res.set_content(body, "application/json");
+// Connections refused at the caps still get their 503; past this many at once they are just
+// closed, so a flood cannot pile up refusals either.
+constexpr std::size_t kMaxRefusing = 1024;
+constexpr std::size_t kFirstRead = 4096;
+// Buffers of idle kept connections past this are given back.
+constexpr std::size_t kKeptBuffer = 16 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(1);
+constexpr std::size_t kMaxEcho = 200;
+
+struct Reply {
+    int Status = 200;
+    std::string ContentType = "application/json";
+    std::string Body;
+    std::int64_t RetryAfterSeconds = 0;  // 0: none, or 1 s for a 503
+};
+
+Reply ErrorReply(const P::ErrorReport& error) {
+    return Reply{P::Describe(error.Code).HttpStatus, "application/json", P::ErrorBody(error),
+                 error.RetryAfterSeconds};
 }
 
-void AnswerError(httplib::Response& res, const P::ErrorReport& error) {
-    Answer(res, P::Describe(error.Code).HttpStatus, P::ErrorBody(error));
+/// A call's body and the peer's address, for the calls limited per address.
+using CallHandler = std::function<Reply(const std::string& body, const std::string& address)>;
+
+class Session;
+
+// Everything the sessions share. Lives until every session is gone (Serve returns only then).
+struct Core {
+    Core(BackendService& service, BackendHttpServerOptions options, BackendMetrics& metrics)
+        : Service(service),
+          Options(std::move(options)),
+          Metrics(metrics),
+          Workers(Options.WorkerThreads == 0 ? 1 : Options.WorkerThreads),
+          Pool(Workers, Options.MaxQueuedRequests) {}
+
+    struct Listener {
+        explicit Listener(net::io_context& io, bool forOperator)
+            : Acceptor(io), Retry(io), Operator(forOperator) {}
+        tcp::acceptor Acceptor;
+        net::steady_timer Retry;  // after an accept failure such as running out of descriptors
+        bool Operator;
+    };
+
+    Reply Handle(bool forOperator, const std::string& address, http::verb method,
+                 std::string_view target,
+                 const std::string& body);
+    void Accept(Listener& listener);
+    void Admit(tcp::socket socket, bool forOperator);
+    void Leave(Session* session, const std::string& address, bool counted);
+    void StopAll();
+
+    BackendService& Service;
+    BackendHttpServerOptions Options;
+    BackendMetrics& Metrics;
+    net::io_context Io;
+    std::vector<std::unique_ptr<Listener>> Listeners;
+    std::unordered_map<std::string, CallHandler> Calls;  // by path
+    std::size_t Workers;
+    RequestWorkerPool Pool;
+    std::atomic<bool> Stopping{false};
+
+    std::mutex Mutex;  // guards what follows
+    std::unordered_map<std::string, std::size_t> PerAddress;
+    std::size_t Open = 0;
+    std::size_t Refusing = 0;
+    std::unordered_map<Session*, std::weak_ptr<Session>> Sessions;
+};
+
+// One connection. Every step runs on the connection's strand; a call runs on the pool and posts
+// its reply back.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(Core& core, tcp::socket socket, std::string address, bool forOperator, bool counted)
+        : _core(core),
+          _stream(std::move(socket)),
+          _buffer(core.Options.MaxHeaderBytes + 64 * 1024),
+          _address(std::move(address)),
+          _operator(forOperator),
+          _counted(counted) {}
+    ~Session() { _core.Leave(this, _address, _counted); }
+
+    void Start() {
+        net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            if (self->_counted)
+                self->WaitForRequest(true);
+            else
+                self->Refuse(P::MakeError(P::ErrorCode::ServerBusy, "too many connections"));
+        });
+    }
+
+    net::any_io_executor Executor() { return _stream.get_executor(); }
+
+    // Closes the connection unless a request is under way; that one is answered, then closed.
+    void StopIfIdle() {
+        net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            if (self->_state == State::Idle || self->_state == State::Header)
+                self->_stream.cancel();
+        });
+    }
+
+private:
+    enum class State { Idle, Header, Body, Handling, Writing, Closing };
+
+    std::chrono::seconds Seconds(int s) const { return std::chrono::seconds(s < 1 ? 1 : s); }
+
+    void WaitForRequest(bool fresh) {
+        _state = State::Idle;
+        if (_core.Stopping)
+            return Close();
+        if (_buffer.size() > 0) {
+            BeginRequest();  // the next request came with the last one
+            return Feed();
+        }
+        if (_buffer.capacity() > kKeptBuffer)
+            _buffer.shrink_to_fit();
+        // A fresh connection has the header time to start; a kept one may idle longer.
+        _stream.expires_after(Seconds(fresh ? _core.Options.HeaderTimeoutSeconds
+                                            : _core.Options.KeepAliveTimeoutSeconds));
+        _stream.async_read_some(_buffer.prepare(kFirstRead),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec)
+                                        return self->Close();
+                                    self->_buffer.commit(n);
+                                    self->BeginRequest();
+                                    self->Feed();
+                                });
+    }
+
+    // The first byte of a request is in: its deadlines start.
+    void BeginRequest() {
+        _state = State::Header;
+        _continued = false;
+        const auto now = Clock::now();
+        _headerDeadline = now + Seconds(_core.Options.HeaderTimeoutSeconds);
+        _requestDeadline = now + Seconds(_core.Options.RequestTimeoutSeconds);
+        _parser.emplace();
+        _parser->header_limit(static_cast<std::uint32_t>(_core.Options.MaxHeaderBytes));
+        _parser->body_limit(_core.Options.MaxBodyBytes);
+    }
+
+    // Parses what is buffered; reads more only when the request is not whole yet, so that a
+    // request that came in one read costs no further wait.
+    void Feed() {
+        while (_buffer.size() > 0 && !_parser->is_done()) {
+            beast::error_code ec;
+            const std::size_t used = _parser->put(_buffer.data(), ec);
+            _buffer.consume(used);
+            if (ec == http::error::need_more)
+                break;
+            if (ec)
+                return ReadFailed(ec);
+            if (used == 0)
+                break;
+        }
+        if (_state == State::Header && _parser->is_header_done()) {
+            _state = State::Body;
+            const auto expect = _parser->get()[http::field::expect];
+            if (!_parser->is_done() && !_continued && beast::iequals(expect, "100-continue")) {
+                _continued = true;
+                return Continue();
+            }
+        }
+        if (_parser->is_done())
+            return Dispatch();
+        ReadMore();
+    }
+
+    void ReadMore() {
+        // The body shares one deadline with the headers: a slow sender cannot stretch it.
+        _stream.expires_at(_state == State::Header ? std::min(_headerDeadline, _requestDeadline)
+                                                   : _requestDeadline);
+        const std::size_t room = _buffer.max_size() - _buffer.size();
+        _stream.async_read_some(_buffer.prepare(std::min<std::size_t>(room, 64 * 1024)),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec)
+                                        return self->ReadFailed(ec);
+                                    self->_buffer.commit(n);
+                                    self->Feed();
+                                });
+    }
+
+    void Continue() {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        net::async_write(_stream, net::buffer(kContinue.data(), kContinue.size()),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec)
+                                 return self->Close();
+                             self->Feed();
+                         });
+    }
+
+    void ReadFailed(beast::error_code ec) {
+        if (ec == http::error::body_limit)
+            return Refuse(
+                P::MakeError(P::ErrorCode::BodyTooLarge,
+                             "limit " + std::to_string(_core.Options.MaxBodyBytes) + " bytes"));
+        if (ec == http::error::header_limit)
+            return Refuse(P::MakeError(
+                P::ErrorCode::InvalidRequest,
+                "headers over " + std::to_string(_core.Options.MaxHeaderBytes) + " bytes"));
+        // Timeouts, closed or reset connections, a stop: nobody is left to answer.
+        if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
+            ec == http::error::partial_message || ec == net::error::eof ||
+            ec == net::error::operation_aborted || ec == net::error::connection_reset ||
+            ec.category() == net::error::get_system_category())
+            return Close();
+        Refuse(
+            P::MakeError(P::ErrorCode::InvalidRequest, "malformed HTTP request: " + ec.message()));
+    }
+
+    void Dispatch() {
+        _state = State::Handling;
+        _keepAlive = _parser->get().keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
+        auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
+            auto& request = self->_parser->get();
+            const std::string_view target(request.target().data(), request.target().size());
+            Reply reply = self->_core.Handle(self->_operator, self->_address, request.method(),
+                                             target.substr(0, target.find('?')), request.body());
+            net::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
+                self->Write(std::move(reply));
+            });
+        };
+        if (!_core.Pool.TrySubmit(std::move(task))) {
+            _core.Metrics.RecordRejected(P::ErrorCode::ServerBusy);
+            Write(ErrorReply(P::MakeError(P::ErrorCode::ServerBusy, "all workers busy")));
+        }
+    }
+
+    // Answers and closes: what follows on the connection cannot be read as a request.
+    void Refuse(const P::ErrorReport& error) {
+        _core.Metrics.RecordRejected(error.Code);
+        _keepAlive = false;
+        Write(ErrorReply(error));
+    }
+
+    void Write(Reply reply) {
+        _state = State::Writing;
+        _response = {};
+        _response.version(11);
+        _response.result(static_cast<unsigned>(reply.Status));
+        _response.set(http::field::content_type, reply.ContentType);
+        if (reply.RetryAfterSeconds > 0)
+            _response.set(http::field::retry_after, std::to_string(reply.RetryAfterSeconds));
+        else if (reply.Status == 503)
+            _response.set(http::field::retry_after, "1");
+        _response.keep_alive(_keepAlive && !_core.Stopping);
+        _response.body() = std::move(reply.Body);
+        _response.prepare_payload();
+        _parser.reset();
+        _stream.expires_after(Seconds(_core.Options.RequestTimeoutSeconds));
+        http::async_write(_stream, _response,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec)
+                                  return self->Close();
+                              if (!self->_response.keep_alive())
+                                  return self->Drain();
+                              self->_response = {};
+                              self->WaitForRequest(false);
+                          });
+    }
+
+    // Ends the sending side and reads off what the peer still sends for a moment, so that a
+    // closing answer reaches a peer still writing (closing at once would reset it).
+    void Drain() {
+        _state = State::Closing;
+        beast::error_code ignored;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        _stream.expires_after(kDrainTime);
+        DrainSome();
+    }
+    void DrainSome() {
+        _stream.async_read_some(net::buffer(_drain),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec)
+                                        return self->Close();
+                                    self->DrainSome();
+                                });
+    }
+
+    void Close() {
+        _state = State::Closing;
+        beast::error_code ignored;
+        _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        _stream.close();
+    }
+
+    Core& _core;
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    http::response<http::string_body> _response;
+    std::array<char, 4096> _drain{};
+    std::string _address;
+    bool _operator;
+    bool _counted;
+    bool _keepAlive = false;
+    std::size_t _served = 0;
+    State _state = State::Idle;
+    Clock::time_point _headerDeadline;
+    Clock::time_point _requestDeadline;
+    bool _continued = false;
+};
+
+Reply Core::Handle(bool forOperator, const std::string& address, http::verb method,
+                   std::string_view target,
+                   const std::string& body) {
+    try {
+        if (forOperator) {
+            if (method == http::verb::get && target == "/healthz") {
+                auto titles = Service.GetStore().ListTitles();
+                if (titles)
+                    return Reply{
+                        200, "application/json",
+                        nlohmann::json{{"status", "ok"}, {"titles", titles.Value().size()}}.dump()};
+                return Reply{
+                    503, "application/json",
+                    nlohmann::json{{"status", "unavailable"}, {"error", titles.Error().Message}}
+                        .dump()};
+            }
+            if (method == http::verb::get && target == "/metrics")
+                return Reply{
+                    200, "text/plain; version=0.0.4",
+                    Metrics.Render(Options.ExtraMetrics ? Options.ExtraMetrics() : std::string())};
+        } else if (method == http::verb::post) {
+            if (auto call = Calls.find(std::string(target)); call != Calls.end())
+                return call->second(body, address);
+        }
+        auto error =
+            P::MakeError(P::ErrorCode::UnknownCall, std::string(http::to_string(method)) + " " +
+                                                        std::string(target.substr(0, kMaxEcho)));
+        Metrics.RecordRejected(error.Code);
+        return ErrorReply(error);
+    } catch (const std::exception& e) {
+        ServerLog::Error(std::string("request failed: ") + e.what());
+        return ErrorReply(P::MakeError(P::ErrorCode::Internal));
+    }
+}
+
+void Core::Accept(Listener& listener) {
+    listener.Acceptor.async_accept(
+        net::make_strand(Io), [this, &listener](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !listener.Acceptor.is_open() || Stopping)
+                return;
+            if (ec) {
+                // Out of descriptors, most likely: try again shortly rather than spin.
+                ServerLog::Error("accept failed: " + ec.message());
+                listener.Retry.expires_after(std::chrono::milliseconds(50));
+                listener.Retry.async_wait([this, &listener](beast::error_code waited) {
+                    if (!waited && !Stopping)
+                        Accept(listener);
+                });
+                return;
+            }
+            Admit(std::move(socket), listener.Operator);
+            Accept(listener);
+        });
+}
+
+void Core::Admit(tcp::socket socket, bool forOperator) {
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    if (ec)
+        return;
+    socket.set_option(tcp::no_delay(true), ec);
+    std::string address = peer.address().to_string();
+    bool counted = false;
+    {
+        std::lock_guard lock(Mutex);
+        auto& fromPeer = PerAddress[address];
+        if (Open < Options.MaxConnections && fromPeer < Options.MaxConnectionsPerAddress) {
+            ++Open;
+            ++fromPeer;
+            counted = true;
+        } else {
+            if (fromPeer == 0)
+                PerAddress.erase(address);
+            if (Refusing >= kMaxRefusing)
+                return;  // the socket closes as it goes out of scope
+            ++Refusing;
+        }
+    }
+    auto session = std::make_shared<Session>(*this, std::move(socket), std::move(address),
+                                             forOperator, counted);
+    {
+        std::lock_guard lock(Mutex);
+        Sessions.emplace(session.get(), session);
+    }
+    session->Start();
+}
+
+void Core::Leave(Session* session, const std::string& address, bool counted) {
+    std::lock_guard lock(Mutex);
+    Sessions.erase(session);
+    if (!counted) {
+        --Refusing;
+        return;
+    }
+    --Open;
+    if (auto it = PerAddress.find(address); it != PerAddress.end() && --it->second == 0)
+        PerAddress.erase(it);
+}
+
+void Core::StopAll() {
+    Stopping = true;
+    net::post(Io, [this] {
+        for (auto& listener : Listeners) {
+            beast::error_code ignored;
+            listener->Acceptor.close(ignored);
+            listener->Retry.cancel();
+        }
+        std::vector<std::shared_ptr<Session>> open;
+        {
+            std::lock_guard lock(Mutex);
+            for (auto& [raw, weak] : Sessions)
+                if (auto session = weak.lock())
+                    open.push_back(std::move(session));
+        }
+        for (auto& session : open)
+            session->StopIfIdle();
+    });
 }
 
 template <typename Request, typename Method>
-void Route(httplib::Server& server, BackendService& service, BackendMetrics& metrics,
-           Method method) {
+void Route(Core& core, Method method) {
     const P::Call call = Request::kCall;
-    server.Post(std::string(P::Describe(call).Path), [&service, &metrics, method, call](
-                                                         const httplib::Request& req,
-                                                         httplib::Response& res) {
-        const auto start = std::chrono::steady_clock::now();
+    core.Calls[std::string(P::Describe(call).Path)] = [&core, method, call](
+                                                           const std::string& body,
+                                                           const std::string& address) {
+        const auto start = Clock::now();
         std::optional<P::ErrorCode> failed;
-        auto request = P::Parse<Request>(req.body);
+        Reply reply;
+        auto request = P::Parse<Request>(body);
         if (!request) {
             failed = request.Error().Code;
-            AnswerError(res, request.Error());
+            reply = ErrorReply(request.Error());
         } else {
-            auto outcome = (service.*method)(request.Value());
+            auto outcome = [&] {
+                // Calls limited per client address are given it.
+                if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
+                                                  const std::string&>)
+                    return (core.Service.*method)(request.Value(), address);
+                else
+                    return (core.Service.*method)(request.Value());
+            }();
             if (outcome) {
-                Answer(res, 200,
-                       P::ToJson(outcome.Value())
-                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                reply.Body = P::ToJson(outcome.Value())
+                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             } else {
                 failed = outcome.Error().Code;
-                AnswerError(res, outcome.Error());
+                reply = ErrorReply(outcome.Error());
             }
         }
-        metrics.Record(call, failed ? &*failed : nullptr, std::chrono::steady_clock::now() - start);
-    });
+        core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
+        return reply;
+    };
+}
+
+void Routes(Core& core) {
+    Route<P::LoginRequest>(core, &BackendService::Login);
+    Route<P::GetUserInventoryRequest>(core, &BackendService::GetUserInventory);
+    Route<P::GetUserDataRequest>(core, &BackendService::GetUserData);
+    Route<P::UpdateUserDataRequest>(core, &BackendService::UpdateUserData);
+    Route<P::SubtractCurrencyRequest>(core, &BackendService::SubtractCurrency);
+    Route<P::AddCurrencyRequest>(core, &BackendService::AddCurrency);
+    Route<P::GetTitleDataRequest>(core, &BackendService::GetTitleData);
+    Route<P::GetCatalogItemsRequest>(core, &BackendService::GetCatalogItems);
+    Route<P::PurchaseItemRequest>(core, &BackendService::PurchaseItem);
+    Route<P::UpdateStatisticsRequest>(core, &BackendService::UpdateStatistics);
+    Route<P::ValidateReceiptRequest>(core, &BackendService::ValidateReceipt);
+    Route<P::WriteEventsRequest>(core, &BackendService::WriteEvents);
+    Route<P::SetDisplayNameRequest>(core, &BackendService::SetDisplayName);
+    Route<P::GetLeaderboardRequest>(core, &BackendService::GetLeaderboard);
 }
 
 }  // namespace
 
+struct BackendHttpServer::Impl {
+    Impl(BackendService& service, BackendHttpServerOptions options, BackendMetrics& metrics)
+        : State(service, std::move(options), metrics) {}
+
+    P::Outcome<int> Listen(const std::string& host, int port, bool forOperator) {
+        const std::string where = host + ":" + std::to_string(port);
+        try {
+            tcp::resolver resolver(State.Io);
+            const auto endpoints =
+                resolver.resolve(host, std::to_string(port),
+                                 tcp::resolver::passive | tcp::resolver::numeric_service);
+            if (endpoints.empty())
+                return P::MakeError(P::ErrorCode::Internal, "cannot resolve " + where);
+            auto listener = std::make_unique<Core::Listener>(State.Io, forOperator);
+            const tcp::endpoint endpoint = *endpoints.begin();
+            listener->Acceptor.open(endpoint.protocol());
+            listener->Acceptor.set_option(net::socket_base::reuse_address(true));
+            listener->Acceptor.bind(endpoint);
+            listener->Acceptor.listen(net::socket_base::max_listen_connections);
+            const int bound = listener->Acceptor.local_endpoint().port();
+            State.Listeners.push_back(std::move(listener));
+            return bound;
+        } catch (const boost::system::system_error& e) {
+            return P::MakeError(P::ErrorCode::Internal, "cannot bind " + where + ": " + e.what());
+        }
+    }
+
+    Core State;
+    std::mutex ServeMutex;  // one Serve at a time
+};
+
 BackendHttpServer::BackendHttpServer(BackendService& service, BackendHttpServerOptions options)
-    : _service(service),
-      _options(std::move(options)),
-      _server(std::make_unique<httplib::Server>()) {
-    const std::size_t workers = _options.WorkerThreads == 0 ? 1 : _options.WorkerThreads;
-    _server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    _server->set_tcp_nodelay(true);
-    _server->set_keep_alive_max_count(_options.KeepAliveMaxCount);
-    _server->set_keep_alive_timeout(_options.KeepAliveTimeoutSeconds);
-    _server->set_read_timeout(_options.ReadTimeoutSeconds);
-    _server->set_payload_max_length(_options.MaxBodyBytes);
-    // The library listens with a backlog of 5, which drops connections when many clients connect
-    // at once; keep the listening socket so Bind can raise it.
-    _server->set_socket_options([this](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        _listenSocket = sock;
-    });
-    Routes();
+    : _impl(std::make_unique<Impl>(service, std::move(options), _metrics)) {
+    Routes(_impl->State);
 }
 
 BackendHttpServer::~BackendHttpServer() {
     Stop();
 }
 
-void BackendHttpServer::Routes() {
-    auto& s = *_server;
-    Route<P::LoginRequest>(s, _service, _metrics, &BackendService::Login);
-    Route<P::GetUserInventoryRequest>(s, _service, _metrics, &BackendService::GetUserInventory);
-    Route<P::GetUserDataRequest>(s, _service, _metrics, &BackendService::GetUserData);
-    Route<P::UpdateUserDataRequest>(s, _service, _metrics, &BackendService::UpdateUserData);
-    Route<P::SubtractCurrencyRequest>(s, _service, _metrics, &BackendService::SubtractCurrency);
-    Route<P::AddCurrencyRequest>(s, _service, _metrics, &BackendService::AddCurrency);
-    Route<P::GetTitleDataRequest>(s, _service, _metrics, &BackendService::GetTitleData);
-    Route<P::GetCatalogItemsRequest>(s, _service, _metrics, &BackendService::GetCatalogItems);
-    Route<P::PurchaseItemRequest>(s, _service, _metrics, &BackendService::PurchaseItem);
-    Route<P::UpdateStatisticsRequest>(s, _service, _metrics, &BackendService::UpdateStatistics);
-    Route<P::ValidateReceiptRequest>(s, _service, _metrics, &BackendService::ValidateReceipt);
-    Route<P::WriteEventsRequest>(s, _service, _metrics, &BackendService::WriteEvents);
-    Route<P::SetDisplayNameRequest>(s, _service, _metrics, &BackendService::SetDisplayName);
-    Route<P::GetLeaderboardRequest>(s, _service, _metrics, &BackendService::GetLeaderboard);
-
-    s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        auto titles = _service.GetStore().ListTitles();
-        if (titles) {
-            Answer(res, 200,
-                   nlohmann::json{{"status", "ok"}, {"titles", titles.Value().size()}}.dump());
-        } else {
-            Answer(res, 503,
-                   nlohmann::json{{"status", "unavailable"}, {"error", titles.Error().Message}}
-                       .dump());
-        }
-    });
-    s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(
-            _metrics.Render(_options.ExtraMetrics ? _options.ExtraMetrics() : std::string()),
-            "text/plain; version=0.0.4");
-    });
-    // Routing and size failures get the same JSON error bodies as the calls; answers that
-    // already carry a body are left alone.
-    s.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            P::ErrorReport error;
-            if (res.status == 413) {
-                error = P::MakeError(P::ErrorCode::BodyTooLarge,
-                                     "limit " + std::to_string(_options.MaxBodyBytes) + " bytes");
-            } else if (res.status == 404 || res.status == 405) {
-                error = P::MakeError(P::ErrorCode::UnknownCall, req.method + " " + req.path);
-            } else {
-                error = P::MakeError(P::ErrorCode::InvalidRequest,
-                                     "HTTP status " + std::to_string(res.status));
-            }
-            _metrics.RecordRejected(error.Code);
-            res.set_content(P::ErrorBody(error), "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            AnswerError(res, P::MakeError(P::ErrorCode::Internal));
-        });
+P::Outcome<int> BackendHttpServer::Bind(const std::string& host, int port) {
+    auto bound = _impl->Listen(host, port, false);
+    if (bound)
+        _port = bound.Value();
+    return bound;
 }
 
-P::Outcome<int> BackendHttpServer::Bind(const std::string& host, int port) {
-    if (port == 0) {
-        const int bound = _server->bind_to_any_port(host);
-        if (bound <= 0)
-            return P::MakeError(P::ErrorCode::Internal, "cannot bind " + host + ":0");
-        _port = bound;
-    } else {
-        if (!_server->bind_to_port(host, port))
-            return P::MakeError(P::ErrorCode::Internal,
-                                "cannot bind " + host + ":" + std::to_string(port));
-        _port = port;
-    }
-    if (_listenSocket >= 0)
-        ::listen(_listenSocket, SOMAXCONN);
-    return _port;
+P::Outcome<int> BackendHttpServer::BindOperator(const std::string& host, int port) {
+    auto bound = _impl->Listen(host, port, true);
+    if (bound)
+        _operatorPort = bound.Value();
+    return bound;
 }
 
 void BackendHttpServer::Start() {
-    _loopEnded = false;
-    _thread = std::thread([this] {
-        _server->listen_after_bind();
-        _loopEnded = true;
-    });
-    // A stop that comes before the loop runs would be lost and Stop would wait for ever.
-    while (!_server->is_running() && !_loopEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _thread = std::thread([this] { Serve(); });
 }
 
 void BackendHttpServer::Serve() {
-    _server->listen_after_bind();
+    std::lock_guard serving(_impl->ServeMutex);
+    Core& core = _impl->State;
+    if (core.Stopping)
+        return;
+    for (auto& listener : core.Listeners)
+        core.Accept(*listener);
+    const std::size_t threads = core.Options.IoThreads == 0 ? 1 : core.Options.IoThreads;
+    std::vector<std::thread> more;
+    for (std::size_t i = 1; i < threads; ++i)
+        more.emplace_back([&core] { core.Io.run(); });
+    core.Io.run();
+    for (auto& thread : more)
+        thread.join();
 }
 
 void BackendHttpServer::Stop() {
-    _server->stop();
+    _impl->State.StopAll();
     if (_thread.joinable())
         _thread.join();
 }

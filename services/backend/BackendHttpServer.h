@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,56 +9,64 @@
 #include "protocol/backend/ErrorCode.h"
 #include "services/backend/BackendMetrics.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace Services::Backend {
 
 class BackendService;
 
 struct BackendHttpServerOptions {
-    std::size_t WorkerThreads = 128;         // a keep-alive connection holds one worker while open
-    std::size_t MaxBodyBytes = 1024 * 1024;  // larger bodies answer BodyTooLarge (413)
-    std::size_t KeepAliveMaxCount = 100000;  // requests per connection before it is closed
-    int KeepAliveTimeoutSeconds = 5;  // idle time before a kept connection is closed; Stop waits
-                                      // at most this long for idle connections
-    int ReadTimeoutSeconds = 10;
+    /// Threads that run the calls. A connection holds none while it is idle or being read.
+    std::size_t WorkerThreads = 64;
+    /// Requests read and waiting for a worker; more are answered 503 ServerBusy at once.
+    std::size_t MaxQueuedRequests = 1024;
+    /// Threads that read and write the sockets (event-driven, any number of connections each).
+    std::size_t IoThreads = 2;
+    std::size_t MaxBodyBytes = 1024 * 1024;  // larger bodies answer BodyTooLarge (413), chunked too
+    std::size_t MaxHeaderBytes = 16 * 1024;  // request line and headers together
+    std::size_t MaxConnections = 15000;      // open at once; more are answered 503 and closed
+    std::size_t MaxConnectionsPerAddress = 256;  // open at once from one peer address
+    std::size_t KeepAliveMaxCount = 100000;      // requests per connection before it is closed
+    int KeepAliveTimeoutSeconds = 5;             // idle time before a kept connection is closed
+    int HeaderTimeoutSeconds = 5;    // from the first byte of a request (or from the accept)
+                                     // until its headers are in
+    int RequestTimeoutSeconds = 15;  // from the first byte of a request until its body is in,
+                                     // and again for writing the answer
     /// More exposition text for /metrics (e.g. the store's commit counters).
     std::function<std::string()> ExtraMetrics;
 };
 
-/// The HTTP face of BackendService: POST a call's JSON body to its path, get its JSON answer;
-/// GET /healthz and /metrics for operators. It only maps bodies to calls.
+/// The HTTP face of BackendService: POST a call's JSON body to its path, get its JSON answer.
+/// GET /healthz and /metrics are served only on the operator address (BindOperator). It only
+/// maps bodies to calls; sockets are served event-driven, calls run on a bounded pool.
 class BackendHttpServer {
 public:
     /// `service` must outlive the server.
     BackendHttpServer(BackendService& service, BackendHttpServerOptions options = {});
     ~BackendHttpServer();
 
-    /// Binds the address; port 0 picks a free one. Answers the bound port.
+    /// Binds the players' address; port 0 picks a free one. Answers the bound port.
     Protocol::Backend::Outcome<int> Bind(const std::string& host, int port);
-    /// Serves on a thread of its own until Stop. Bind first.
+    /// Binds the operator address that serves /healthz and /metrics; answers the bound port.
+    Protocol::Backend::Outcome<int> BindOperator(const std::string& host, int port);
+    /// Serves on threads of its own until Stop. Bind first.
     void Start();
-    /// Stops accepting, lets requests under way finish and joins. Idempotent.
+    /// Stops accepting, closes idle connections, lets requests under way be answered and joins.
+    /// Idempotent; may be called from any thread but a worker's.
     void Stop();
-    /// Serves on the calling thread until Stop is called from another thread.
+    /// Serves on the calling thread (and IoThreads - 1 more) until Stop is called elsewhere.
     void Serve();
 
     int Port() const { return _port; }
+    int OperatorPort() const { return _operatorPort; }
     BackendMetrics& Metrics() { return _metrics; }
 
 private:
-    void Routes();
+    struct Impl;
 
-    BackendService& _service;
-    BackendHttpServerOptions _options;
-    std::unique_ptr<httplib::Server> _server;
     BackendMetrics _metrics;
-    std::atomic<bool> _loopEnded{false};
+    std::unique_ptr<Impl> _impl;
     std::thread _thread;
     int _port = 0;
-    int _listenSocket = -1;
+    int _operatorPort = 0;
 };
 
 }  // namespace Services::Backend

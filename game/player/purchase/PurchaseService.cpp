@@ -25,6 +25,7 @@ void PurchaseService::InitPurchaseService() {
     _onError = nullptr;
     _controller.reset();
     _extensions.reset();
+    _initializationFailed = false;
     auto list = _dataHolder ? _dataHolder->GetConfig<Configs::PurchaseList>() : nullptr;
     if (!list) {
         Platform::Log::Warning("PurchaseService: no PurchaseList, the store is not set up");
@@ -71,6 +72,7 @@ void PurchaseService::OnInitialized(std::shared_ptr<IStoreController> controller
 }
 
 void PurchaseService::OnInitializeFailed(InitializationFailureReason error) {
+    _initializationFailed = true;
     Platform::Log::Error(std::string("OnInitializeFailed: ") +
                          InitializationFailureReasonName(error));
 }

@@ -45,6 +45,9 @@ public:
     void BuyItem(const std::string& productId, Callback OnSuccess, Callback OnError);
     /// Whether the store has initialised and can take purchases.
     bool IsInitialized() const { return _controller != nullptr; }
+    /// Whether the store said it cannot be used (no connection to it): until the next
+    /// initialisation nothing can be bought for real money.
+    bool InitializationFailed() const { return _initializationFailed; }
     /// Whether a purchase started here waits for its end.
     bool PurchaseUnderWay() const { return !_productId.empty(); }
 
@@ -64,6 +67,7 @@ private:
     std::shared_ptr<Platform::Store::IStoreController> _controller;
     std::shared_ptr<Platform::Store::IExtensionProvider> _extensions;
     // The purchase under way: its product and callbacks, each callback used at most once.
+    bool _initializationFailed = false;
     std::string _productId;
     Callback _onSuccess;
     Callback _onError;

@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include "protocol/json/BoundedJson.h"
+
 namespace CoreEngine::Scripts::Modules::Purchase {
 
 bool ReceiptFields::ParseObject(const std::string& text, nlohmann::json& out, std::string& problem,
                                 const std::string& what) {
-    out = nlohmann::json::parse(text, nullptr, false);
-    if (out.is_discarded() || !out.is_object()) {
+    if (!Protocol::Json::Parse(text, out) || !out.is_object()) {
         problem = what + " is not a JSON object";
         return false;
     }

@@ -15,6 +15,10 @@ namespace CoreEngine::Scripts::Modules::Vocabulary {
 class Vocabulary;
 }
 
+namespace CoreEngine::Scripts::Modules::Purchase {
+class PurchaseService;
+}
+
 namespace CoreEngine::Scripts::Modules::Shop {
 
 /// On a shop item's button: its labels show what the item gives, its price and its bonus, and
@@ -27,7 +31,8 @@ public:
     Platform::Ref<Platform::Text> Prize;     ///< the price, "1.99" for real money or "50"
     Platform::Ref<Platform::Text> Bonus;     ///< "20% bonus"
 
-    void Inject(Platform::DiContainer& container) override;  // _vocabulary
+    /// _vocabulary; the purchase service when bound (a real-money card without a store says so)
+    void Inject(Platform::DiContainer& container) override;
     void Construct() override;
 
     /// Fills the labels from the item.
@@ -41,7 +46,10 @@ protected:
     bool RunsPerFrame() const override { return false; }
 
 private:
+    void ShowStoreUnavailable();
+
     std::shared_ptr<Vocabulary::Vocabulary> _vocabulary;
+    std::shared_ptr<Purchase::PurchaseService> _purchaseService;  // may be absent
     Platform::Subscription _onInit;
     Platform::Subscription _onClick;
 };

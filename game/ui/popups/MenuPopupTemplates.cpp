@@ -46,11 +46,18 @@ void Settings(GameObject& root) {
                                        {0.f, 0.5f}, {48.f, row.Y}, {230.f, 44.f});
         W::Localized(W::AddText(label, 26.f, Platform::TextAnchor::MiddleLeft, W::BodyColour),
                      row.LabelIds);
-        Platform::Slider& slider = W::VolumeSlider(frame, row.Name, {290.f, row.Y}, 340.f, 1.f);
+        Platform::Slider& slider = W::VolumeSlider(frame, row.Name, {290.f, row.Y}, 250.f, 1.f);
+        GameObject& percent = W::Element(frame, std::string(row.Name) + "Percent", {0.f, 1.f},
+                                         {0.f, 0.5f}, {560.f, row.Y}, {80.f, 44.f});
+        Platform::Text& value =
+            W::AddText(percent, 26.f, Platform::TextAnchor::MiddleRight, W::TitleColour);
+        value.Bold = true;
+        Modules::MainMenu::CategoryVolumeController* volume = nullptr;
         if (row.Music)
-            slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeMusicVolume>();
+            volume = &slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeMusicVolume>();
         else
-            slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeSFXVolume>();
+            volume = &slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeSFXVolume>();
+        volume->ValueLabel = value;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/popups/TextPopupTemplates.h"
 
 #include "game/menu/AddCurrencyAnimationController.h"
+#include "game/menu/ShowShopButtonController.h"
 #include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/PopupYesNoController.h"
@@ -12,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace CoreEngine::Scripts::Views::Popups {
@@ -80,14 +82,24 @@ void Reconnect(GameObject& root) {
     W::Spinner(frame, {0.f, -MessageSize.y / 2.f + 72.f}, 30.f);
 }
 
-void NeedMoreCoins(GameObject& root) {
+// OK and, beside it, Shop, which closes this popup and opens the shop in its place.
+GameObject& NeedMore(GameObject& root) {
     GameObject& frame = TextPopup(root, OkButton::ClosesTopWindow, 112.f, TitleUnderBadge);
-    Badge(frame, Platform::Sprites::Circle, W::FrameEdgeColour, W::CoinColour);
+    const float apart = W::ButtonSize.x / 2.f + 16.f;
+    if (Platform::Transform* ok = frame.GetTransform().Find("Ok"))
+        W::RectOf(ok->GetGameObject()).SetAnchoredPosition({-apart, ButtonBottom});
+    W::TextButton(frame, "Shop", "IDS_SHOP", {apart, ButtonBottom}, W::YesColour)
+        .GetGameObject()
+        .AddComponent<Modules::MainMenu::ShowShopButtonController>();
+    return frame;
+}
+
+void NeedMoreCoins(GameObject& root) {
+    Badge(NeedMore(root), Platform::Sprites::Circle, W::FrameEdgeColour, W::CoinColour);
 }
 
 void NeedMoreGold(GameObject& root) {
-    GameObject& frame = TextPopup(root, OkButton::ClosesTopWindow, 112.f, TitleUnderBadge);
-    Badge(frame, Platform::Sprites::Star, W::FrameEdgeColour, W::GoldColour);
+    Badge(NeedMore(root), Platform::Sprites::Star, W::FrameEdgeColour, W::GoldColour);
 }
 
 void Waiting(GameObject& root) {

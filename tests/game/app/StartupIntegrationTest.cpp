@@ -2,6 +2,9 @@
 // and the reconnection, as a player meets them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/app/loading/LoadingProgressController.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/app/signals/CoreSignal.h"
@@ -90,10 +93,15 @@ TEST_F(Startup, AFailedSaveInTheMenuRunsTheWholeReconnectionBackToTheMenu) {
     Platform::LogCapture log;
     auto bus = client->Root->Resolve<Platform::SignalBus>();
     Backend->Stop();
-    ASSERT_TRUE(TestSupport::PumpUntil(client->Engine, [&] {
-        return client->Engine.App().InternetReachability() ==
-               Platform::NetworkReachability::NotReachable;
-    }));
+    // The probe runs on its own thread: wait for it without running frames, so the game makes no
+    // other calls to the stopped backend before this save.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (client->Engine.App().InternetReachability() !=
+               Platform::NetworkReachability::NotReachable &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(client->Engine.App().InternetReachability(),
+              Platform::NetworkReachability::NotReachable);
     bus->Fire(Signals::CloudSignal::SendPlayerGamestateSignal(true));
     // The save fails; without a backend to reach, the reconnect popup waits.
     ASSERT_TRUE(TestSupport::PumpUntil(

@@ -100,6 +100,13 @@ TEST_F(Skins, BuyingWithTooLittleGoldShowsNeedMoreGoldAndNoWaitingPopup) {
     Currency->Gold.SetValue(100);
     OpenMenu();
     Carousel()._right->Press();
+    // The price of 150 reads red while the gold is short of it, and again plain once it is not.
+    Platform::Text& cost = *Carousel().BuyButton->Cost;
+    EXPECT_EQ(cost.Color, BlockSkinButtonController::NeedMoreMoneyColor);
+    Currency->Gold.SetValue(150);
+    EXPECT_NE(cost.Color, BlockSkinButtonController::NeedMoreMoneyColor);
+    Currency->Gold.SetValue(100);
+    EXPECT_EQ(cost.Color, BlockSkinButtonController::NeedMoreMoneyColor);
     Buy();
     Engine.Step(0.02f);
     EXPECT_TRUE(Storage->Payments.empty());

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -104,10 +105,22 @@ TEST_F(MenuButtons, MusicSliderToZeroMutesMusicAndLeavesSoundEffects) {
     Audio->SetVolume("SFX", 0.6f);
     OpenMenu();
     Press<Modules::MainMenu::ShowSettingsButtonController>();
+    auto percent = [&](const char* category) {
+        return Windows->Windows()
+            .back()
+            ->GetTransform()
+            .Find(std::string("Frame/") + category + "VolumePercent")
+            ->GetGameObject()
+            .GetComponent<Platform::Text>()
+            ->Value;
+    };
+    EXPECT_EQ(percent("Sfx"), "60%");  // from the start, at the category's volume
     SliderOf("Music").SetValue(0.f);
+    EXPECT_EQ(percent("Music"), "0%");
     EXPECT_FLOAT_EQ(Audio->Volume("Music"), 0.f);
     EXPECT_FLOAT_EQ(Audio->Volume("SFX"), 0.6f);
     SliderOf("SFX").SetValue(0.35f);
+    EXPECT_EQ(percent("Sfx"), "35%");
     EXPECT_FLOAT_EQ(Audio->Volume("SFX"), 0.35f);
     EXPECT_FLOAT_EQ(Audio->Volume("Music"), 0.f);
     CloseTop();

@@ -36,26 +36,37 @@ TEST_F(Attributes, RowsShowIconNameLevelAndPriceInAttributeOrder) {
     EXPECT_EQ(Row(1).Cost->Value, "100");
 }
 
-TEST_F(Attributes, APriceAboveTheCoinsDisablesTheRowInRed) {
+TEST_F(Attributes, APriceAboveTheCoinsShowsInRedAndAPressAsksForTheMissingCoins) {
     struct Case {
         int Coins;
-        bool Enabled;
+        bool Affordable;
     };
     for (const Case c : {Case{399, false}, Case{400, true}}) {
         SCOPED_TRACE(c.Coins);
         Currency->Coins.SetValue(c.Coins);
         OpenMenu();
-        EXPECT_EQ(Row(0).View->Interactable, c.Enabled);
-        EXPECT_EQ(Red(Row(0)), !c.Enabled);
+        EXPECT_TRUE(Row(0).View->Interactable);
+        EXPECT_EQ(Red(Row(0)), !c.Affordable);
         EXPECT_TRUE(Row(0).CostView->ActiveSelf());
     }
+    Currency->Coins.SetValue(399);
+    Row(0).View->Press();
+    EXPECT_TRUE(Storage->Payments.empty());
+    ASSERT_EQ(Windows->Count(), 1);
+    EXPECT_EQ(Windows->Windows().back()->Name(), "NeedMoreCoins");
+    // Its Shop button puts the shop in its place.
+    Platform::Transform* shop = Windows->Windows().back()->GetTransform().Find("Frame/Shop");
+    ASSERT_NE(shop, nullptr);
+    shop->GetGameObject().GetComponent<Platform::Button>()->Press();
+    ASSERT_EQ(Windows->Count(), 1);
+    EXPECT_EQ(Windows->Windows().back()->Name(), "PopupShop");
 }
 
 TEST_F(Attributes, MoreCoinsReEnableTheRowAndRestoreThePriceColour) {
     Currency->Coins.SetValue(300);
     OpenMenu();
     const Platform::Color start = Row(1).Cost->Color;  // 100 is affordable: the template's colour
-    ASSERT_FALSE(Row(0).View->Interactable);
+    ASSERT_TRUE(Red(Row(0)));
     Currency->Coins.SetValue(500);
     EXPECT_TRUE(Row(0).View->Interactable);
     EXPECT_EQ(Row(0).Cost->Color, start);
@@ -67,10 +78,9 @@ TEST_F(Attributes, AGoldChangeAloneChecksEveryRowAgainstTheCoins) {
     OpenMenu();
     Row(0).SetNeedMoreMoney();  // out of step with the coins
     Currency->Gold.SetValue(3);
-    EXPECT_TRUE(Row(0).View->Interactable);
     EXPECT_FALSE(Red(Row(0)));
     Currency->Coins.SetValue(50);
-    EXPECT_FALSE(Row(0).View->Interactable);
+    EXPECT_TRUE(Red(Row(0)));
     EXPECT_TRUE(Red(Row(1)));
 }
 

@@ -80,7 +80,7 @@ TEST_F(Ads, TheAdCoversTheScreenCountsDownInRealTimeAndFinishes) {
 
     Engine.SetTimeScale(0.f);  // the game's pause does not stop the ad
     StepFor(2.5f);
-    EXPECT_EQ(Overlay()->Countdown->Value, "Reward in 3 s");
+    EXPECT_EQ(Overlay()->Countdown->Value, "Back to the game in 3 s");
     StepFor(2.3f);
     EXPECT_FALSE(Result);
     StepFor(0.4f);

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <numeric>
 
 #include "platform/core/Log.h"
 #include "tests/services/rooms/RoomTestSupport.h"
@@ -16,6 +24,73 @@ namespace {
 using Services::Rooms::RoomServer;
 using Services::Rooms::RoomServerConfig;
 using Clock = std::chrono::steady_clock;
+
+// A UDP socket on a loopback address, closed with the test.
+struct Udp {
+    explicit Udp(const char* host, std::uint16_t port = 0) {
+        Fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        inet_pton(AF_INET, host, &address.sin_addr);
+        Bound = bind(Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        socklen_t length = sizeof(address);
+        getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length);
+        Port = ntohs(address.sin_port);
+    }
+    ~Udp() { close(Fd); }
+    int Fd = -1;
+    bool Bound = false;
+    std::uint16_t Port = 0;
+};
+
+// The relay's own mechanics, with an echo behind it: what share comes back, and how late.
+TEST(LinkRelay, DropsItsShareEachWayAndDelaysEachPacketWithinItsJitter) {
+    Udp echo("127.0.0.1");
+    ASSERT_TRUE(echo.Bound);
+    LinkRelayConfig config;
+    config.Ports = {echo.Port};
+    config.Up = {20, 5, 0.2};
+    config.Down = {20, 5, 0.2};
+    LinkRelay relay(config);
+    ASSERT_TRUE(relay.Start().Ok());
+    Udp client("127.0.0.1");
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(echo.Port);
+    inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
+
+    constexpr int Sent = 400;
+    std::vector<Clock::time_point> sentAt(Sent);
+    std::vector<double> roundTripsMs;
+    const auto drain = [&] {
+        std::uint32_t n = 0;
+        sockaddr_in from{};
+        socklen_t length = sizeof(from);
+        while (recvfrom(echo.Fd, &n, sizeof(n), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
+                        &length) == sizeof(n))
+            sendto(echo.Fd, &n, sizeof(n), 0, reinterpret_cast<sockaddr*>(&from), length);
+        while (recv(client.Fd, &n, sizeof(n), MSG_DONTWAIT) == sizeof(n)) {
+            if (n < Sent)
+                roundTripsMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sentAt[n]).count());
+        }
+    };
+    for (std::uint32_t n = 0; n < Sent; ++n) {
+        sentAt[n] = Clock::now();
+        sendto(client.Fd, &n, sizeof(n), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        WaitUntil([] { return false; }, drain, 0.002);
+    }
+    WaitUntil([] { return false; }, drain, 0.5);
+
+    // Each packet survives both ways with 0.8 × 0.8; its trip takes 30 to 50 ms plus handling.
+    EXPECT_NEAR(static_cast<double>(roundTripsMs.size()) / Sent, 0.64, 0.08);
+    EXPECT_GE(*std::min_element(roundTripsMs.begin(), roundTripsMs.end()), 29.0);
+    const double mean = std::accumulate(roundTripsMs.begin(), roundTripsMs.end(), 0.0) /
+                        static_cast<double>(roundTripsMs.size());
+    EXPECT_NEAR(mean, 40.0, 8.0);
+    EXPECT_EQ(relay.Stats().Clients.load(), 1u);
+}
 
 class LinkRelayLive : public ::testing::Test {
 protected:

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 #include "tests/platform/rooms/NetworkTestSupport.h"
 #include "tests/services/rooms/RoomTestSupport.h"
 
@@ -261,8 +263,8 @@ TEST_F(NetworkObjectsLive, AMovingOwnerIsFollowedByItsCopyAndSendsLittleAtRest) 
     body.SetVelocity({});
     for (int frame = 0; frame < 180; ++frame)
         StepAll();
-    const auto endMs = static_cast<std::int32_t>(
-        std::llround(a.Peer.Engine->GetTime().UnscaledTimeSinceStart * 1000));
+    const auto endMs =
+        static_cast<std::int32_t>(std::llround(a.Peer.Engine->GetTime().FixedTime * 1000));
     const Vec3 rest = car.GetTransform().Position();
     EXPECT_NEAR(rest.x, 5.f, 0.2f);
 
@@ -271,13 +273,69 @@ TEST_F(NetworkObjectsLive, AMovingOwnerIsFollowedByItsCopyAndSendsLittleAtRest) 
     ASSERT_TRUE(Until([&] { return !times.empty() && times.back() >= endMs - 1000; }));
     const auto sent =
         std::count_if(times.begin(), times.end(), [&](std::int32_t t) { return t <= endMs; });
-    EXPECT_GE(sent, 18) << sent;  // about 20 while driving
-    EXPECT_LE(sent, 30);          // and about one a second at rest
+    EXPECT_GE(sent, 22) << sent;  // about 25 while driving
+    EXPECT_LE(sent, 34);          // and about one a second at rest
+    // Stamped with the physics time of their poses: while driving, every second step exactly.
+    int even = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        even += times[i] - times[i - 1] == 40;
+    EXPECT_GE(even, 20);
+    // The copy comes to rest where its owner rests.
     ASSERT_TRUE(Until([&] {
-        return Vec3::Distance(b.Peer.Copy(viewId)->GetTransform().Position(), rest) < 0.01f;
+        const GameObject& copy = *b.Peer.Copy(viewId);
+        return Vec3::Distance(copy.GetTransform().Position(), rest) < 0.01f &&
+               copy.GetComponent<Rigidbody2D>()->Velocity().Length() < 0.01f;
     }));
-    // At rest, but for what steering onto the path leaves of the last correction.
-    EXPECT_LT(b.Peer.Copy(viewId)->GetComponent<Rigidbody2D>()->Velocity().Length(), 0.01f);
+}
+
+// Holds its owner's car at a speed along x until the car first hits something.
+class Cruise final : public Component {
+public:
+    void FixedUpdate() override {
+        const NetworkView* view = GetComponent<NetworkView>();
+        if (Speed != 0 && view && view->IsMine() &&
+            GetComponent<TestSupport::ContactLog>()->Hits.empty())
+            GetComponent<Rigidbody2D>()->SetVelocity({Speed, 0.f});
+    }
+    float Speed = 0;
+};
+
+// Two cars driven head-on into each other, each by its own client: each client's physics sees
+// its own car hit the other's copy, at nearly the same relative speed, which sets the damage.
+TEST_F(NetworkObjectsLive, BothClientsOfAHeadOnCrashSeeAboutTheSameRelativeSpeed) {
+    Player& a = Joined("a");
+    Player& b = Joined("b");
+    Settle();
+    for (Player* p : {&a, &b}) {
+        p->Peer.Templates->RegisterTemplate("Prefabs/Crasher", [](GameObject& root) {
+            Rigidbody2DDef def;
+            def.GravityScale = 0.f;
+            def.LinearDrag = 0.5f;
+            root.AddComponent<Rigidbody2D>(def);
+            BoxCollider2DDef box;
+            box.Size = {2.5f, 1.2f};
+            root.AddComponent<BoxCollider2D>(box);
+            root.AddComponent<NetworkTransform>();
+            root.AddComponent<TestSupport::ContactLog>();
+            root.AddComponent<Cruise>();
+        });
+    }
+    auto carA = a.Peer.Objects->Instantiate("Prefabs/Crasher", {-8, 0, 0}, 0.f);
+    auto carB = b.Peer.Objects->Instantiate("Prefabs/Crasher", {8, 0.3f, 0}, 0.f);
+    ASSERT_TRUE(carA.Ok() && carB.Ok());
+    ASSERT_TRUE(
+        Until([&] { return a.Peer.Objects->Count() == 2 && b.Peer.Objects->Count() == 2; }));
+    carA.Value()->GetComponent<Cruise>()->Speed = 8.f;
+    carB.Value()->GetComponent<Cruise>()->Speed = -8.f;
+    const auto hits = [](GameObject* car) {
+        return car->GetComponent<TestSupport::ContactLog>()->Hits;
+    };
+    ASSERT_TRUE(Until([&] { return !hits(carA.Value()).empty() && !hits(carB.Value()).empty(); }));
+    const float onA = hits(carA.Value())[0].RelativeVelocity.Length();
+    const float onB = hits(carB.Value())[0].RelativeVelocity.Length();
+    EXPECT_NEAR(onA, 16.f, 1.6f);
+    EXPECT_NEAR(onB, 16.f, 1.6f);
+    EXPECT_NEAR(onA, onB, 1.f);
 }
 
 TEST_F(NetworkObjectsLive, TheRoomSystemDispatchesAtTheStartOfEachFrame) {

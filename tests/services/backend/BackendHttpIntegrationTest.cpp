@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "BackendTestSupport.h"
@@ -26,23 +32,30 @@ struct Answer {
 
 class HttpFixture : public ::testing::Test {
 protected:
-    explicit HttpFixture(std::function<void(const char*)> failPoint = {})
+    explicit HttpFixture(std::function<void(const char*)> failPoint = {},
+                         std::function<void(B::BackendHttpServerOptions&)> configure = {})
         : Backend(std::move(failPoint)) {
         B::BackendHttpServerOptions options;
         options.KeepAliveTimeoutSeconds = 1;
+        if (configure)
+            configure(options);
         Server = std::make_unique<B::BackendHttpServer>(*Backend.Service, options);
         auto port = Server->Bind("127.0.0.1", 0);
         if (!port)
             throw std::runtime_error(port.Error().Message);
+        auto operatorPort = Server->BindOperator("127.0.0.1", 0);
+        if (!operatorPort)
+            throw std::runtime_error(operatorPort.Error().Message);
         Server->Start();
     }
     ~HttpFixture() override {
-        _client.reset();  // an idle kept connection holds the server's stop until it closes
+        _client.reset();
         Server->Stop();
     }
 
-    std::unique_ptr<httplib::Client> Client() {
-        auto client = std::make_unique<httplib::Client>("127.0.0.1", Server->Port());
+    std::unique_ptr<httplib::Client> Client(bool forOperator = false) {
+        auto client = std::make_unique<httplib::Client>(
+            "127.0.0.1", forOperator ? Server->OperatorPort() : Server->Port());
         client->set_keep_alive(true);
         client->set_read_timeout(10);
         return client;
@@ -272,12 +285,14 @@ TEST_F(HttpFixture, TextWithQuotesAndSqlFragmentsIsStoredAsItIs) {
     auto answer = Call(read);
     ASSERT_EQ(answer.Status, 200);
     EXPECT_EQ(answer.Body["data"][R"(key'"; --)"].get<std::string>(), value);
-    auto player = Backend.Store->FindPlayer("title-a", customId).Value();
+    // Kept hashed, like a session ticket, so the stored form of such text is its digest.
+    auto player =
+        Backend.Store->FindPlayer("title-a", B::SessionTickets::CustomIdHash(customId)).Value();
     ASSERT_TRUE(player);
-    EXPECT_EQ(player->CustomId, customId);
+    EXPECT_EQ(player->CustomId, B::SessionTickets::CustomIdHash(customId));
 }
 
-TEST_F(HttpFixture, HealthAndMetricsForOperators) {
+TEST_F(HttpFixture, HealthAndMetricsOnlyOnTheOperatorAddress) {
     const auto login = Login("guest-0001");
     P::SubtractCurrencyRequest subtract;
     subtract.TitleId = "title-a";
@@ -285,7 +300,15 @@ TEST_F(HttpFixture, HealthAndMetricsForOperators) {
     subtract.VirtualCurrency = "C0";
     subtract.Amount = 1000;
     EXPECT_EQ(Call(subtract).Status, 409);
-    auto client = Client();
+    auto players = Client();
+    for (const char* path : {"/healthz", "/metrics"}) {
+        auto answer = players->Get(path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 404) << path;
+    }
+    auto client = Client(true);
+    auto calls = Post(*client, "/v1/LoginWithCustomId", "{}");
+    EXPECT_EQ(calls.Status, 404);  // and no calls there
     auto health = client->Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
@@ -300,4 +323,224 @@ TEST_F(HttpFixture, HealthAndMetricsForOperators) {
     EXPECT_NE(metrics->body.find(
                   "bumper_backend_request_duration_seconds_count{call=\"subtract_currency\"} 1"),
               std::string::npos);
+}
+
+namespace {
+
+// A raw connection, for what an HTTP client library would not send.
+class RawConnection {
+public:
+    explicit RawConnection(int port, const char* from = "127.0.0.1") {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval wait{10, 0};  // bounds every read of the test
+        ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        Connected = ::connect(_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~RawConnection() { ::close(_fd); }
+    bool Send(std::string_view bytes) {
+        return ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    /// What arrives until the server closes (or the read times out).
+    std::string ReadToClose() {
+        std::string all;
+        char chunk[4096];
+        for (;;) {
+            const auto n = ::recv(_fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return all;
+            all.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    bool Connected = false;
+
+private:
+    int _fd = -1;
+};
+
+std::string LoginText() {
+    return P::ToJson(P::LoginRequest{"title-a", "guest-fresh", true}).dump();
+}
+
+class FrontEndFixture : public HttpFixture {
+protected:
+    FrontEndFixture()
+        : HttpFixture({}, [](B::BackendHttpServerOptions& options) {
+              options.WorkerThreads = 2;
+              options.MaxConnectionsPerAddress = 40;
+              options.HeaderTimeoutSeconds = 1;
+              options.MaxBodyBytes = 64 * 1024;
+          }) {}
+};
+
+}  // namespace
+
+// A body nesting 60,000 levels used to overflow the server's stack before the ticket was read.
+TEST_F(HttpFixture, DeeplyNestedBodyIsRefusedAndTheServerGoesOn) {
+    const std::string body = R"({"titleId":"title-a","events":[{"name":"e","body":{"x":)" +
+                             std::string(60000, '[') + std::string(60000, ']') + "}}]}";
+    auto client = Client();
+    auto answer = Post(*client, "/v1/WriteEvents", body);
+    EXPECT_EQ(answer.Status, 400);
+    EXPECT_EQ(answer.Code(), ErrorCode::InvalidRequest);
+    EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-after", true}).Status, 200);
+}
+
+// Connections that hold a request half-sent or sit idle once held a thread each; with more of
+// them than workers, a new player could not log in.
+TEST_F(FrontEndFixture, IdleAndSlowConnectionsLeaveRoomForANewPlayer) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 10; ++i) {
+        held.push_back(std::make_unique<RawConnection>(Server->Port()));
+        ASSERT_TRUE(held.back()->Connected);
+        ASSERT_TRUE(held.back()->Send("POST /v1/LoginWithCustomId HTTP/1.1\r\nHost: x\r\n"));
+    }
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(Client());
+        ASSERT_EQ(Post(*idle.back(), "/v1/LoginWithCustomId", LoginText()).Status, 200);
+    }
+    auto fresh = Client();
+    fresh->set_read_timeout(5);
+    EXPECT_EQ(Post(*fresh, "/v1/LoginWithCustomId", LoginText()).Status, 200);
+
+    // A request whose headers do not arrive in time is dropped, and its connection with it.
+    const std::string rest = held.front()->ReadToClose();
+    EXPECT_TRUE(rest.empty()) << rest;
+}
+
+TEST_F(FrontEndFixture, ChunkedBodyIsHeldToTheBodyLimit) {
+    RawConnection raw(Server->Port());
+    ASSERT_TRUE(raw.Connected);
+    ASSERT_TRUE(
+        raw.Send("POST /v1/WriteEvents HTTP/1.1\r\nHost: x\r\n"
+                 "Transfer-Encoding: chunked\r\n\r\n"));
+    const std::string chunk = "4000\r\n" + std::string(0x4000, ' ') + "\r\n";
+    for (int i = 0; i < 8 && raw.Send(chunk); ++i) {  // 128 KiB against a 64 KiB limit
+    }
+    const std::string answer = raw.ReadToClose();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("BodyTooLarge"), std::string::npos);
+}
+
+TEST_F(FrontEndFixture, ConnectionsPastThePerAddressCapAreToldToComeBack) {
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 40; ++i) {
+        held.push_back(std::make_unique<RawConnection>(Server->Port(), "127.0.0.2"));
+        ASSERT_TRUE(held.back()->Connected);
+    }
+    RawConnection over(Server->Port(), "127.0.0.2");
+    ASSERT_TRUE(over.Connected);
+    const std::string answer = over.ReadToClose();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos);
+    EXPECT_NE(answer.find("ServerBusy"), std::string::npos);
+    // Other addresses are not held back by it.
+    EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-other", true}).Status, 200);
+}
+
+namespace {
+
+// One worker and room for one request in line; the store's writer can be held inside a money
+// write, so that the worker waits in a call.
+class SaturatedFixture : public HttpFixture {
+protected:
+    SaturatedFixture()
+        : HttpFixture(
+              [this](const char* point) {
+                  if (std::string_view(point) != "balance_change" || !Hold)
+                      return;
+                  Held = true;
+                  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                  while (Hold && std::chrono::steady_clock::now() < limit)
+                      std::this_thread::yield();
+              },
+              [](B::BackendHttpServerOptions& options) {
+                  options.WorkerThreads = 1;
+                  options.MaxQueuedRequests = 1;
+              }) {}
+    std::atomic<bool> Hold{false};
+    std::atomic<bool> Held{false};
+};
+
+}  // namespace
+
+TEST_F(SaturatedFixture, ASaturatedServerAnswersBusyAtOnceAndServesOnceFree) {
+    const auto login = Login("guest-0001");
+    P::SubtractCurrencyRequest subtract;
+    subtract.TitleId = "title-a";
+    subtract.SessionTicket = login.SessionTicket;
+    subtract.VirtualCurrency = "C0";
+    subtract.Amount = 1;
+    Hold = true;
+    Answer held;
+    std::thread holder([&] {
+        auto client = Client();
+        held = Post(*client, "/v1/SubtractUserVirtualCurrency", P::ToJson(subtract).dump());
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Held && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(Held);
+
+    // The worker is in a call: of two more requests one waits in line, the other is refused.
+    Answer answers[2];
+    std::vector<std::thread> more;
+    for (int i = 0; i < 2; ++i)
+        more.emplace_back([&, i] {
+            auto client = Client();
+            answers[i] = Post(
+                *client, "/v1/LoginWithCustomId",
+                P::ToJson(P::LoginRequest{"title-a", "guest-" + std::to_string(i), true}).dump());
+            if (answers[i].Status == 503)
+                Hold = false;  // the refusal came while the worker was held
+        });
+    for (auto& thread : more)
+        thread.join();
+    Hold = false;
+    holder.join();
+    EXPECT_EQ(held.Status, 200);
+    std::vector<int> statuses{answers[0].Status, answers[1].Status};
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{200, 503}));
+    for (const auto& answer : answers)
+        if (answer.Status == 503) {
+            EXPECT_EQ(answer.Code(), ErrorCode::ServerBusy);
+        }
+    EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-after", true}).Status, 200);
+}
+
+TEST(BackendHttp, LoginsPastTheAddressRateAreAnswered429WithRetryAfter) {
+    ServiceFixture backend;
+    B::BackendServiceOptions options;
+    options.LoginsPerMinute = 2;
+    options.LoginBurst = 2;
+    B::BackendService service(backend.Store, options);
+    B::BackendHttpServerOptions httpOptions;
+    httpOptions.KeepAliveTimeoutSeconds = 1;
+    B::BackendHttpServer server(service, httpOptions);
+    ASSERT_TRUE(server.Bind("127.0.0.1", 0).Ok());
+    server.Start();
+    {
+        httplib::Client client("127.0.0.1", server.Port());
+        const std::string body = P::ToJson(P::LoginRequest{"title-a", "guest-0001", true}).dump();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(client.Post("/v1/LoginWithCustomId", body, "application/json")->status, 200);
+        auto refused = client.Post("/v1/LoginWithCustomId", body, "application/json");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 429);
+        EXPECT_EQ(refused->get_header_value("Retry-After"), "30");
+        P::ErrorReport report;
+        ASSERT_TRUE(P::ReadErrorBody(refused->body, report));
+        EXPECT_EQ(report.Code, ErrorCode::TooManyRequests);
+    }
+    server.Stop();
 }

@@ -7,6 +7,7 @@
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/player/purchase/PurchaseService.h"
 #include "game/player/shop/CreateShopItems.h"
 #include "game/player/shop/ShopItemButtonController.h"
 #include "game/support/ScriptedCloud.h"
@@ -175,6 +176,22 @@ TEST_F(Shop, ACardShowsWhatThePackGivesItsPriceInWhatItIsPaidAndItsBonus) {
         Platform::Image& paidIn = ImageAt(card, "Price/PaidIn");
         EXPECT_EQ(paidIn.GetGameObject().ActiveSelf() ? paidIn.Sprite.Name : "", c.PaidIn);
     }
+}
+
+TEST_F(Shop, WithoutAStoreTheRealMoneyCardsSayItIsUnavailableAndCannotBePressed) {
+    Root->Resolve<Modules::Purchase::PurchaseService>()->OnInitializeFailed(
+        Platform::Store::InitializationFailureReason::PurchasingUnavailable);
+    Configure(
+        {Pack("gold_pack_2", "RM", 499, "C1", 600), Pack("gold_pack_0", "C0", 500, "C1", 10)});
+    const std::vector<GameObject*> cards = Cards(OpenShop());
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(Label(*cards[0], "Price/Prize"), "Store unavailable");
+    EXPECT_FALSE(cards[0]->GetTransform().Find("Price/Symbol")->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(cards[0]->GetComponent<Platform::Button>()->Interactable);
+    EXPECT_EQ(Label(*cards[1], "Price/Prize"), "500");  // paid with coins: still for sale
+    EXPECT_TRUE(cards[1]->GetComponent<Platform::Button>()->Interactable);
+    Tap(*cards[0]);
+    EXPECT_EQ(Windows->Count(), 1);  // only the shop
 }
 
 TEST_F(Shop, EachPackHasItsOwnPictureAndAnUnknownOneKeepsTheTemplates) {
