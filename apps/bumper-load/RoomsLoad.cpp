@@ -576,15 +576,11 @@ int RunRoomsLoad(const LoadOptions& options) {
         if (options.Relay) {
             args = {SelfDirectory() + "/bumper-load", "rooms-relay", "--listen", "127.0.0.1:0"};
         } else {
-            args = {SelfDirectory() + "/bumper-rooms",
-                    "--listen",
-                    "127.0.0.1:0",
-                    "--workers",
-                    std::to_string(options.Workers),
-                    "--max-ccu",
-                    std::to_string(clients + 64),
-                    "--max-per-address",  // every simulated player comes from 127.0.0.1
-                    std::to_string(clients + 64)};
+            args = {SelfDirectory() + "/bumper-rooms", "--listen", "127.0.0.1:0", "--workers",
+                    std::to_string(options.Workers), "--max-ccu", std::to_string(clients + 64),
+                    // Every simulated player comes from 127.0.0.1, and holds two
+                    // connections while it moves from the endpoint to its worker.
+                    "--max-per-address", std::to_string(2 * clients + 64)};
         }
         child = StartServer(args, cpus);
         if (!child) {

@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
     app.add_option("--workers", config.Workers, "Game-server workers, one thread and port each")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
-    app.add_option("--max-ccu", config.MaxCcu, "Concurrent users admitted at most")
+    app.add_option("--max-ccu", config.MaxCcu,
+                   "Concurrent users admitted at most. Sizes the peer tables: the endpoint's "
+                   "holds N+64, each worker's N*1.5/workers+64 (at most 4095); for R rooms of "
+                   "4 give about 4R plus the users idle in the menu")
         ->check(CLI::Range(1, 1'000'000))
         ->capture_default_str();
     app.add_option("--max-per-address", config.MaxPeersPerAddress,

@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
     Platform::Rooms::RoomClientSettings roomSettings;
     if (options.Rooms.empty()) {
         Services::Rooms::RoomServerConfig config;  // 127.0.0.1, ephemeral ports, one worker
+        // Its users all come from 127.0.0.1, which the per-address cap holds to a few dozen:
+        // small peer tables keep the idle passes cheap.
+        config.MaxCcu = config.MaxPeersPerAddress * 2;
         embeddedRooms = std::make_unique<Services::Rooms::RoomServer>(config);
         if (auto started = embeddedRooms->Start(); !started)
             return Fail("embedded room server: " + started.ErrorText());

@@ -42,7 +42,7 @@ public:
     static void ServiceEvents(ENetHost* host, Handler& handler, enet_uint32 waitMs, int maxEvents) {
         ENetEvent event;
         int result = enet_host_service(host, &event, waitMs);
-        for (int handled = 0; result > 0 && handled < maxEvents; ++handled) {
+        for (int handled = 0; result > 0;) {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     handler.HandleConnect(event.peer);
@@ -56,6 +56,9 @@ public:
                 case ENET_EVENT_TYPE_NONE:
                     break;
             }
+            // Stop before taking another event: one taken and not handled would be lost.
+            if (++handled >= maxEvents)
+                break;
             result = enet_host_service(host, &event, 0);
         }
     }
