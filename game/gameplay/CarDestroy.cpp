@@ -8,6 +8,7 @@
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/rooms/GameEventCode.h"
 #include "game/rooms/ServerCallbackService.h"
+#include "game/tools/DebugGodModeController.h"
 #include "game/util/ServerEventHelper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -135,7 +136,8 @@ void CarDestroy::OnCollisionEnter2D(const Platform::Collision2D& collision) {
             Platform::Log::Error("CarDestroy: " + spark.ErrorText());
     }
     auto& life = _playerGamestate->Life;
-    life.SetValue(life.Value() - damage / 10.f);
+    if (!CoreEngine::Scripts::DebugCore::DebugGodModeController::IsGodMode)
+        life.SetValue(life.Value() - damage / 10.f);
     const bool car = collision.GameObject && collision.GameObject->GetComponent<CarDestroy>();
     Platform::Log::Info("CarDestroy: hit " + std::string(car ? "a car" : "the arena") +
                         " at relative speed " +
