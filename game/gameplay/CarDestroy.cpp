@@ -16,6 +16,7 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/rooms/NetworkObjects.h"
 #include "platform/rooms/NetworkView.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/tween/TweenManager.h"
 
 using Game::Scripts::CarFigures;
@@ -128,13 +129,15 @@ void CarDestroy::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     if (CarFigures::IsNothing(damage))
         return;
     const float rotation = GetTransform().Rotation();
-    for (const Platform::ContactPoint2D& contact : collision.Contacts) {
-        auto spark =
-            _networkObjects->Instantiate(Game::Scripts::CarTemplates::CollisionPath,
-                                         {contact.Point.x, contact.Point.y, 0.f}, rotation);
-        if (!spark)
-            Platform::Log::Error("CarDestroy: " + spark.ErrorText());
-    }
+    // Sparks are network objects: a practice scene without a room has none.
+    if (_networkObjects->Client().InRoom())
+        for (const Platform::ContactPoint2D& contact : collision.Contacts) {
+            auto spark =
+                _networkObjects->Instantiate(Game::Scripts::CarTemplates::CollisionPath,
+                                             {contact.Point.x, contact.Point.y, 0.f}, rotation);
+            if (!spark)
+                Platform::Log::Error("CarDestroy: " + spark.ErrorText());
+        }
     auto& life = _playerGamestate->Life;
     if (!CoreEngine::Scripts::DebugCore::DebugGodModeController::IsGodMode)
         life.SetValue(life.Value() - damage / 10.f);

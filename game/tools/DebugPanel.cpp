@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
 
@@ -28,6 +29,7 @@ using Platform::Vec2;
 namespace {
 
 constexpr Platform::Color DebugColour{0.85f, 0.35f, 0.2f, 1.f};
+constexpr Platform::Color PanelGround{0.09f, 0.11f, 0.16f, 1.f};
 constexpr Platform::Color GridColour{0.3f, 1.f, 0.4f, 0.35f};
 constexpr float GridStep = 10.f;  // world units
 
@@ -62,6 +64,9 @@ GameObject& DebugPanel::Build(Platform::Scene& scene) {
 
     GameObject& view = Panel(canvas, "Debug", {126.f, -170.f}, {300.f, 330.f});
     view.SetName("DebugView");
+    // Opaque: the scene's own widgets stay under it, unread.
+    if (auto* ground = view.GetComponent<Platform::Image>())
+        ground->Color = PanelGround;
     auto& onOff = canvas.AddComponent<DebugOnOffButtonController>();
     onOff.Button = toggle;
     onOff.View = view;

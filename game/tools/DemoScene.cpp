@@ -104,7 +104,9 @@ void DemoScene::Fill(Platform::Scene& scene) {
     input.AddComponent<demo>();
 
     GameObject& hud = CreateCanvas(scene, "DemoHud", 10);
-    Label(hud, "Practice: W A S D or arrows drive, E next car, Q previous car", {20.f, -16.f},
+    AddImage(Element(hud, "HintGround", {10.f, -10.f}, {760.f, 48.f}),
+             Platform::Sprites::RoundedRect, PanelColour, false);
+    Label(hud, "Practice: W A S D or arrows drive, E next car, Q previous car", {24.f, -16.f},
           {900.f, 36.f}, 24.f, Platform::TextAnchor::MiddleLeft, Muted);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<Game::Scripts::NamePlateLayer>();
     DebugPanel::AddToArena(scene);
