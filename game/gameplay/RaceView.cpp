@@ -6,6 +6,7 @@
 #include "game/gameplay/GameMessageAnimation.h"
 #include "game/gameplay/GameMessagesController.h"
 #include "game/gameplay/LeaveRaceController.h"
+#include "game/gameplay/hud/AddToRadarController.h"
 #include "game/ui/LocalizationTextController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -51,6 +52,9 @@ CircleEndRaceController& BuildEndPoint(Platform::Scene& scene) {
     Sprite(point, "Zone", "Circle", d, FinishColour.WithAlpha(0.28f));
     Sprite(point, "Ring", "Ring", d, FinishColour);
     Sprite(point, "Flag", "Star", d * 0.45f, {1.f, 1.f, 1.f, 0.95f});
+    CoreEngine::Scripts::Radar::AddToRadarController::AddTo(point, FinishColour, true,
+                                                            Platform::Sprites::Star)
+        .Size = {20.f, 20.f};
     return point.AddComponent<CircleEndRaceController>();
 }
 
