@@ -2,27 +2,41 @@
 // driving, physics, network objects and their sync, drawing in software at 1280x720.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "game/app/installers/BindGameInstaller.h"
+#include "game/app/installers/CloudContextInstaller.h"
+#include "game/app/installers/CoreContextInstaller.h"
+#include "game/app/installers/GameInstaller.h"
 #include "game/app/signals/CoreGameplaySignals.h"
 #include "game/app/signals/PhotonSignal.h"
 #include "game/gameplay/CarDestroy.h"
 #include "game/gameplay/GameScene.h"
 #include "game/gameplay/InputModel.h"
 #include "game/player/PlayerGamestate.h"
+#include "game/player/configs/DataHolder.h"
+#include "game/player/configs/LevelConfig.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/rooms/PhotonCallback.h"
 #include "game/rooms/ServerCallbackService.h"
+#include "game/rooms/StrayRoomGuard.h"
+#include "game/util/LocalSaveHelper.h"
 #include "game/util/RoomClientAccess.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/BindRoomClient.h"
 #include "platform/rooms/NetworkScene.h"
@@ -58,53 +72,79 @@ struct Client {
         Root = Platform::DiContainer::CreateRoot(Engine.get());
         Root->Bind<Platform::Engine>().FromInstance(
             std::shared_ptr<Platform::Engine>(Engine.get(), [](Platform::Engine*) {}));
-        Platform::SignalBusInstaller::Install(*Root);
-        auto state = std::make_shared<PlayerGamestate>();
-        state->Skin.SetValue(skin);
-        state->AttributesLevel = {0, 0, 0, 0};
-        Root->Bind<PlayerGamestate>().FromInstance(state);
+        Root->Bind<Platform::Resources>().FromInstance(Templates);
+        // Experience from pickups saves the game state.
+        auto preferences = std::make_shared<Platform::Preferences>(Folder);
+        Root->Bind<Platform::Preferences>().FromInstance(preferences);
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(preferences);
+        Platform::AudioManagerDef audio;
+        audio.Headless = true;
+        Root->Bind<Platform::AudioManager>().FromInstance(
+            std::make_shared<Platform::AudioManager>(audio));
+        Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
+        CoreEngine::Scripts::Context::Bindings::CoreContextInstaller().InstallBindings(*Root);
+        CoreEngine::Scripts::Context::Bindings::CloudContextInstaller().InstallBindings(*Root);
+        CoreEngine::Scripts::Context::Bindings::BindGameInstaller().InstallBindings(*Root);
+        // The room is joined here directly, not through the menu's connection flow.
+        Root->Unbind<CoreEngine::Scripts::Modules::Game::StrayRoomGuard>();
+        // Nothing of the match reaches the backend unless a race is won.
+        Platform::Backend::BackendClientOptions backend;
+        backend.BaseUrl = "http://127.0.0.1:9";
+        Root->Bind<Platform::Backend::BackendClient>().FromInstance(
+            std::make_shared<Platform::Backend::BackendClient>(backend, Engine->Queue()));
+        State->Skin.SetValue(skin);
+        State->AttributesLevel = {0, 0, 0, 0};
+        Root->Bind<PlayerGamestate>().FromInstance(State);
+        auto data = std::make_shared<CoreEngine::Scripts::Configs::DataHolder>();
+        auto levels = std::make_shared<CoreEngine::Scripts::Configs::LevelConfig>();
+        levels->MaxLevel = 1;
+        levels->XpToLevel = {100.f};
+        data->_list.push_back(levels);
+        Root->Bind<CoreEngine::Scripts::Configs::DataHolder>().FromInstance(data);
         auto statics = std::make_shared<CoreEngine::Scripts::Configs::StaticDataHolder>();
         auto config = std::make_shared<CoreEngine::Scripts::Configs::PlayerConfig>();
         config->Health = {1e9f};  // nobody dies while measured
         config->Defence = config->Attack = config->Speed = {1.f};
         statics->_list.push_back(config);
+        Root->Unbind<CoreEngine::Scripts::Configs::StaticDataHolder>();
         Root->Bind<CoreEngine::Scripts::Configs::StaticDataHolder>().FromInstance(statics);
-        Root->Bind<Platform::Resources>().FromInstance(Templates);
-        Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
-        Root->Bind<CoreEngine::Scripts::Modules::Game::PhotonCallback>()
-            .FromNewComponentOnNewGameObject()
-            .NonLazy();
         Engine->AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(Room));
         Engine->Scenes().Register("Empty", [](Platform::Scene&) {});
         Engine->Scenes().Register("Game", [this](Platform::Scene& scene) {
             Platform::SceneContext::Install(scene, *Root, [](Platform::DiContainer& container) {
-                container.BindInterfacesAndSelfTo<Game::Scripts::ServerCallbackService>()
-                    .AsSingle();
+                CoreEngine::Scripts::Context::Bindings::GameInstaller().InstallBindings(container);
             });
             scene.CreateObject("NetworkScene").AddComponent<Platform::Rooms::NetworkScene>();
             Game::Scripts::GameScene::Fill(scene);
         });
         Root->Build();
-        auto bus = Root->Resolve<Platform::SignalBus>();
-        bus->DeclareSignal<CoreEngine::Scripts::Signals::CoreGameplaySignals::MyPlayerCreated>()
-            .OptionalSubscriber();
-        bus->DeclareSignal<CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerConnected>();
-        bus->DeclareSignal<
-            CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerDisconnected>();
         Pausing = Room->AddReceiver(Pause);
         Engine->Start("Empty");
         Step();
     }
-    ~Client() { Engine.reset(); }
+    ~Client() {
+        Engine.reset();
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
 
     void Step() {
         CoreEngine::Scripts::Utils::RoomClientAccess::Scope scope(Room);
         Engine->Step(1.f / 60.f);
     }
 
+    std::filesystem::path Folder = [] {
+        static int count = 0;
+        return std::filesystem::temp_directory_path() /
+               ("bumper-match-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+    }();
     std::unique_ptr<Platform::Engine> Engine;
     std::shared_ptr<Platform::DiContainer> Root;
-    std::shared_ptr<Platform::Resources> Templates = std::make_shared<Platform::Resources>("");
+    std::shared_ptr<PlayerGamestate> State = std::make_shared<PlayerGamestate>();
+    std::shared_ptr<Platform::Resources> Templates =
+        std::make_shared<Platform::Resources>(Platform::Resources::Located());
+    std::shared_ptr<Platform::Rooms::NetworkObjects> Objects;
     std::shared_ptr<Platform::Rooms::RoomClient> Room =
         std::make_shared<Platform::Rooms::RoomClient>();
     PauseOnJoin Pause{*Room};

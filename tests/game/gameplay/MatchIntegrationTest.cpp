@@ -3,11 +3,18 @@
 // Each engine runs on its own manual clock; the network is waited for in real time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/app/installers/BindGameInstaller.h"
+#include "game/app/installers/CloudContextInstaller.h"
+#include "game/app/installers/CoreContextInstaller.h"
+#include "game/app/installers/GameInstaller.h"
 #include "game/app/signals/CoreGameplaySignals.h"
 #include "game/app/signals/PhotonSignal.h"
 #include "game/gameplay/CarBehavior.h"
@@ -23,13 +30,18 @@
 #include "game/rooms/GameEventCode.h"
 #include "game/rooms/PhotonCallback.h"
 #include "game/rooms/ServerCallbackService.h"
+#include "game/rooms/StrayRoomGuard.h"
+#include "game/util/LocalSaveHelper.h"
 #include "game/util/RoomClientAccess.h"
+#include "platform/audio/AudioManager.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/BindRoomClient.h"
 #include "platform/rooms/NetworkObjects.h"
@@ -69,7 +81,26 @@ struct Client {
         Root = Platform::DiContainer::CreateRoot(Engine.get());
         Root->Bind<Platform::Engine>().FromInstance(
             std::shared_ptr<Platform::Engine>(Engine.get(), [](Platform::Engine*) {}));
-        Platform::SignalBusInstaller::Install(*Root);
+        Root->Bind<Platform::Resources>().FromInstance(Templates);
+        // Experience from pickups saves the game state.
+        auto preferences = std::make_shared<Platform::Preferences>(Folder);
+        Root->Bind<Platform::Preferences>().FromInstance(preferences);
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(preferences);
+        Platform::AudioManagerDef audio;
+        audio.Headless = true;
+        Root->Bind<Platform::AudioManager>().FromInstance(
+            std::make_shared<Platform::AudioManager>(audio));
+        Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
+        CoreEngine::Scripts::Context::Bindings::CoreContextInstaller().InstallBindings(*Root);
+        CoreEngine::Scripts::Context::Bindings::CloudContextInstaller().InstallBindings(*Root);
+        CoreEngine::Scripts::Context::Bindings::BindGameInstaller().InstallBindings(*Root);
+        // The room is joined here directly, not through the menu's connection flow.
+        Root->Unbind<CoreEngine::Scripts::Modules::Game::StrayRoomGuard>();
+        // Nothing of the match reaches the backend unless a race is won.
+        Platform::Backend::BackendClientOptions backend;
+        backend.BaseUrl = "http://127.0.0.1:9";
+        Root->Bind<Platform::Backend::BackendClient>().FromInstance(
+            std::make_shared<Platform::Backend::BackendClient>(backend, Engine->Queue()));
         State->Skin.SetValue(skin);
         State->AttributesLevel = {0, defenceLevel, 0, 0};
         Root->Bind<PlayerGamestate>().FromInstance(State);
@@ -80,36 +111,35 @@ struct Client {
         config->Attack = {1.f};
         config->Speed = {1.f};
         statics->_list.push_back(config);
+        Root->Unbind<CoreEngine::Scripts::Configs::StaticDataHolder>();
         Root->Bind<CoreEngine::Scripts::Configs::StaticDataHolder>().FromInstance(statics);
-        Root->Bind<Platform::Resources>().FromInstance(Templates);
-        Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
-        Root->Bind<CoreEngine::Scripts::Modules::Game::PhotonCallback>()
-            .FromNewComponentOnNewGameObject()
-            .NonLazy();
         Engine->AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(Room));
         Engine->Scenes().Register("Empty", [](Platform::Scene&) {});
         Engine->Scenes().Register("Game", [this](Platform::Scene& scene) {
             Platform::SceneContext::Install(scene, *Root, [](Platform::DiContainer& container) {
-                container.BindInterfacesAndSelfTo<ServerCallbackService>().AsSingle();
+                CoreEngine::Scripts::Context::Bindings::GameInstaller().InstallBindings(container);
             });
+            Created = scene.Container()
+                          ->Resolve<Platform::SignalBus>()
+                          ->Subscribe<CoreGameplaySignals::MyPlayerCreated>(
+                              [this](const CoreGameplaySignals::MyPlayerCreated& signal) {
+                                  Announced = signal.Player.Get();
+                              });
             scene.CreateObject("NetworkScene").AddComponent<Platform::Rooms::NetworkScene>();
             Game::Scripts::GameScene::Fill(scene);
         });
         Root->Build();
         Bus = Root->Resolve<Platform::SignalBus>();
-        Bus->DeclareSignal<CoreGameplaySignals::MyPlayerCreated>();
-        Bus->DeclareSignal<CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerConnected>();
-        Bus->DeclareSignal<
-            CoreEngine::Scripts::Signals::PhotonSignal::OnPhotonPlayerDisconnected>();
-        Created = Bus->Subscribe<CoreGameplaySignals::MyPlayerCreated>(
-            [this](const CoreGameplaySignals::MyPlayerCreated& signal) {
-                Announced = signal.Player.Get();
-            });
         Pausing = Room->AddReceiver(Pause);
         Engine->Start("Empty");
         Step();
     }
-    ~Client() { Engine.reset(); }
+    ~Client() {
+        Engine.reset();
+        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
 
     // The static event helpers send on this client's room connection while it runs.
     void Step(float seconds = 1.f / 60.f) {
@@ -143,10 +173,16 @@ struct Client {
         car.OnCollisionEnter2D(collision);
     }
 
+    std::filesystem::path Folder = [] {
+        static int count = 0;
+        return std::filesystem::temp_directory_path() /
+               ("bumper-match-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
+    }();
     std::unique_ptr<Platform::Engine> Engine;
     std::shared_ptr<Platform::DiContainer> Root;
     std::shared_ptr<PlayerGamestate> State = std::make_shared<PlayerGamestate>();
-    std::shared_ptr<Platform::Resources> Templates = std::make_shared<Platform::Resources>("");
+    std::shared_ptr<Platform::Resources> Templates =
+        std::make_shared<Platform::Resources>(std::filesystem::path(BUMPER_SOURCE_DIR) / "assets");
     std::shared_ptr<Platform::Rooms::RoomClient> Room =
         std::make_shared<Platform::Rooms::RoomClient>();
     std::shared_ptr<Platform::Rooms::NetworkObjects> Objects;
