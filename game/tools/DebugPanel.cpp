@@ -71,7 +71,9 @@ GameObject& DebugPanel::Build(Platform::Scene& scene) {
     onOff.Button = toggle;
     onOff.View = view;
 
-    Platform::Toggle& god = MakeToggle(view, "God mode", {20.f, -60.f}, false, nullptr);
+    // Shows the mode as an earlier scene left it, so that opening the panel keeps it.
+    Platform::Toggle& god =
+        MakeToggle(view, "God mode", {20.f, -60.f}, DebugGodModeController::IsGodMode, nullptr);
     god.GetGameObject().SetName("GodMode");
     view.AddComponent<DebugGodModeController>()._toggle = god;
 

@@ -189,6 +189,7 @@ TEST_F(DebugToolsTest, PanelExistsOnlyWithDebugAndItsButtonOpensAndClosesIt) {
     EXPECT_EQ(Engine.Find("DeveloperGrid"), nullptr);  // built, and stripped at once
     EXPECT_EQ(Engine.Find("SpawnPointLabels"), nullptr);
 
+    DebugGodModeController::IsGodMode = true;  // switched on in the scene before
     Engine.Scenes().LoadSceneAsync("Debug");
     Frame();
     Frame();
@@ -200,7 +201,7 @@ TEST_F(DebugToolsTest, PanelExistsOnlyWithDebugAndItsButtonOpensAndClosesIt) {
     Platform::Button& toggle = *ChildOf(*canvas, "DebugToggle")->GetComponent<Platform::Button>();
     toggle.OnClick.Invoke();
     EXPECT_TRUE(view->ActiveSelf());
-    EXPECT_FALSE(DebugGodModeController::IsGodMode);  // its toggle starts off
+    EXPECT_TRUE(DebugGodModeController::IsGodMode);
     // Its own flag flips even while a parent hides it.
     canvas->SetActive(false);
     toggle.OnClick.Invoke();
