@@ -2,6 +2,7 @@
 
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
+#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::DebugCore {
@@ -17,6 +18,8 @@ void TestPopups::Start() {
         _windowManager->Show(window, false);
     _windowManager->HideTop();
     _windowManager->HideAll();
+    Platform::Log::Info("TestPopups: shown three times, then the top and all hidden; " +
+                        std::to_string(_windowManager->Count()) + " window(s) left");
 }
 
 }  // namespace CoreEngine::Scripts::DebugCore
