@@ -10,45 +10,33 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/ServerProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using TestSupport::ChildProcess;
 
-std::string Bin(const std::string& name) { return std::string(BUMPER_BINARY_DIR) + "/bin/" + name; }
-
-// The first "listening on HOST:PORT" the program prints on stdout.
-std::string Listening(ChildProcess& program) {
-    const std::regex listening(R"(listening on (127\.0\.0\.1:\d+))");
-    for (std::string line; !(line = program.ReadLine(30)).empty();) {
-        std::smatch match;
-        if (std::regex_search(line, match, listening))
-            return match[1].str();
-    }
-    return {};
+std::string Bin(const std::string& name) {
+    return std::string(BUMPER_BINARY_DIR) + "/bin/" + name;
 }
 
 class Match : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir);
-        const auto stdoutPipe =
-            ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout, ChildProcess::Other::DevNull);
-        backend = std::make_unique<ChildProcess>(
-            std::vector<std::string>{Bin("bumper-backend"), "--listen", "127.0.0.1:0", "--db",
-                                     (dir / "backend.db").string(), "--seed",
-                                     std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--quiet"},
-            stdoutPipe);
-        backendAddress = Listening(*backend);
+        auto db = TestSupport::ServerProgram::Start(
+            "bumper-backend",
+            {"--listen", "127.0.0.1:0", "--db", (dir / "backend.db").string(), "--seed",
+             std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--quiet"});
+        backend = std::move(db.Process);
+        backendAddress = db.Address;
         ASSERT_FALSE(backendAddress.empty()) << "bumper-backend printed no address";
-        backend->KeepDrained();
-        rooms = std::make_unique<ChildProcess>(
-            std::vector<std::string>{Bin("bumper-rooms"), "--listen", "127.0.0.1:0", "--workers", "1"},
-            stdoutPipe);
-        roomsAddress = Listening(*rooms);
+        auto server = TestSupport::ServerProgram::Start(
+            "bumper-rooms", {"--listen", "127.0.0.1:0", "--workers", "1"});
+        rooms = std::move(server.Process);
+        roomsAddress = server.Address;
         ASSERT_FALSE(roomsAddress.empty()) << "bumper-rooms printed no address";
-        rooms->KeepDrained();
     }
     void TearDown() override {
         clients.clear();
@@ -60,10 +48,11 @@ protected:
     ChildProcess& Client(const std::string& profile, const std::string& role) {
         clients.push_back(std::make_unique<ChildProcess>(
             std::vector<std::string>{Bin("bumper"), "--headless", "--data-dir",
-                                     (dir / "profiles").string(), "--profile", profile,
-                                     "--backend", "http://" + backendAddress, "--rooms",
-                                     roomsAddress, role, "--timeout", "240"},
-            ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr, ChildProcess::Other::DevNull)));
+                                     (dir / "profiles").string(), "--profile", profile, "--backend",
+                                     "http://" + backendAddress, "--rooms", roomsAddress, role,
+                                     "--timeout", "240"},
+            ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
+                                         ChildProcess::Other::DevNull)));
         return *clients.back();
     }
     // Reads the log until a line holds `text`; counts on the way the lines holding `counted`.
@@ -83,10 +72,10 @@ protected:
     }
     // What bumper-admin says of the only player whose nickname starts with "Bot".
     std::string BotRecord() {
-        ChildProcess admin({Bin("bumper-admin"), "players", "list", "--db",
-                            (dir / "backend.db").string()},
-                           ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
-                                                        ChildProcess::Other::DevNull));
+        ChildProcess admin(
+            {Bin("bumper-admin"), "players", "list", "--db", (dir / "backend.db").string()},
+            ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
+                                         ChildProcess::Other::DevNull));
         const std::string list = admin.ReadAll();
         admin.Wait(30);
         const std::regex id(R"("playerId": (\d+))");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/ServerProgram.h"
 
 namespace {
 
@@ -20,19 +21,11 @@ class Matchmaking : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dataDir);
-        rooms = std::make_unique<ChildProcess>(
-            std::vector<std::string>{std::string(BUMPER_BINARY_DIR) + "/bin/bumper-rooms",
-                                     "--listen", "127.0.0.1:0", "--workers", "1"},
-            ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
-                                         ChildProcess::Other::DevNull));
-        const std::regex listening(R"(listening on (127\.0\.0\.1:\d+))");
-        for (std::string line; address.empty() && !(line = rooms->ReadLine(20)).empty();) {
-            std::smatch match;
-            if (std::regex_search(line, match, listening))
-                address = match[1].str();
-        }
+        auto server = TestSupport::ServerProgram::Start(
+            "bumper-rooms", {"--listen", "127.0.0.1:0", "--workers", "1"});
+        rooms = std::move(server.Process);
+        address = server.Address;
         ASSERT_FALSE(address.empty()) << "bumper-rooms printed no address";
-        rooms->KeepDrained();
     }
     void TearDown() override {
         clients.clear();
