@@ -1,5 +1,7 @@
 #include "apps/bumper/EmbeddedBackend.h"
 
+#include <charconv>
+
 #include "platform/core/Log.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
@@ -56,4 +58,20 @@ Platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(
     backend->_url = "http://127.0.0.1:" + std::to_string(bound.Value());
     Platform::Log::Info("EmbeddedBackend: serving " + database.string() + " on " + backend->_url);
     return backend;
+}
+
+Platform::Result<std::int64_t> EmbeddedBackend::Grant(const std::string& titleId,
+                                                      const std::string& playerId,
+                                                      const std::string& code,
+                                                      std::int64_t amount) {
+    std::int64_t id = 0;
+    const auto [end, error] =
+        std::from_chars(playerId.data(), playerId.data() + playerId.size(), id);
+    if (playerId.empty() || error != std::errc() || end != playerId.data() + playerId.size())
+        return Platform::Error{"no player has signed in"};
+    auto balances = _service->OperatorGrant(titleId, id, code, amount, "debug button");
+    if (!balances)
+        return Platform::Error{balances.Error().Message};
+    const auto found = balances.Value().find(code);
+    return found == balances.Value().end() ? std::int64_t{0} : found->second;
 }

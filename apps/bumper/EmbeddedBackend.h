@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ public:
         const std::filesystem::path& database, const std::filesystem::path& seedFolder);
     /// "http://127.0.0.1:PORT".
     const std::string& Url() const { return _url; }
+    /// The operator's grant for the client's debug buttons: adds `amount` of the currency to
+    /// the player (the backend's id as the login answered it), answering the new balance.
+    Platform::Result<std::int64_t> Grant(const std::string& titleId, const std::string& playerId,
+                                         const std::string& code, std::int64_t amount);
 
 private:
     EmbeddedBackend() = default;

@@ -12,6 +12,9 @@
 #include "game/app/GameApplication.h"
 #include "game/bots/BotDriver.h"
 #include "game/gameplay/GameScene.h"
+#include "game/tools/DebugCurrencyGrant.h"
+#include "game/tools/DebugPanel.h"
+#include "game/tools/DemoScene.h"
 #include "game/ui/PopupGallery.h"
 #include "platform/ads/AdService.h"
 #include "platform/analytics/AnalyticsClient.h"
@@ -59,6 +62,7 @@ struct Options {
     int ExitOnPlayers = 0;
     std::string InputScript;
     std::string Window;
+    bool Debug = false;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -168,6 +172,9 @@ int main(int argc, char** argv) {
     app.add_option("--input-script", options.InputScript,
                    "Replay the key, pointer and gamepad events of this file at their frames "
                    "(format in README)");
+    app.add_flag("--debug", options.Debug,
+                 "Developer tools: a debug panel in the menu and the arena (god mode, config "
+                 "upload, popup test, and with the embedded backend currency buttons)");
     app.add_option("--window", options.Window,
                    "Window (or headless picture) size WxH in pixels, default 1280x720");
     CLI11_PARSE(app, argc, argv);
@@ -286,6 +293,15 @@ int main(int argc, char** argv) {
         };
     CoreEngine::Scripts::Context::Bindings::GameApplication::RegisterScenes(engine, root,
                                                                             std::move(scenes));
+    CoreEngine::Scripts::DebugCore::DemoScene::Register(engine.Scenes(), root);
+    CoreEngine::Scripts::DebugCore::DebugPanel::Enabled = options.Debug;
+    if (options.Debug && embeddedBackend)
+        root->Bind<CoreEngine::Scripts::DebugCore::DebugCurrencyGrant>().FromInstance(
+            std::make_shared<CoreEngine::Scripts::DebugCore::DebugCurrencyGrant>(
+                [backend = embeddedBackend.get(), client = services.Backend](
+                    const std::string& code, int amount) {
+                    return backend->Grant(client->TitleId(), client->PlayerId(), code, amount);
+                }));
     Platform::WidgetGallery::Register(engine.Scenes());
     CoreEngine::Scripts::Views::Popups::PopupGallery::Register(engine.Scenes());
     if (!options.Scene.empty() && !engine.Scenes().IsRegistered(options.Scene))

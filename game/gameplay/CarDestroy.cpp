@@ -8,6 +8,7 @@
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/rooms/GameEventCode.h"
 #include "game/rooms/ServerCallbackService.h"
+#include "game/tools/DebugGodModeController.h"
 #include "game/util/ServerEventHelper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/rooms/NetworkObjects.h"
 #include "platform/rooms/NetworkView.h"
+#include "platform/rooms/RoomClient.h"
 #include "platform/tween/TweenManager.h"
 
 using Game::Scripts::CarFigures;
@@ -127,15 +129,18 @@ void CarDestroy::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     if (CarFigures::IsNothing(damage))
         return;
     const float rotation = GetTransform().Rotation();
-    for (const Platform::ContactPoint2D& contact : collision.Contacts) {
-        auto spark =
-            _networkObjects->Instantiate(Game::Scripts::CarTemplates::CollisionPath,
-                                         {contact.Point.x, contact.Point.y, 0.f}, rotation);
-        if (!spark)
-            Platform::Log::Error("CarDestroy: " + spark.ErrorText());
-    }
+    // Sparks are network objects: a practice scene without a room has none.
+    if (_networkObjects->Client().InRoom())
+        for (const Platform::ContactPoint2D& contact : collision.Contacts) {
+            auto spark =
+                _networkObjects->Instantiate(Game::Scripts::CarTemplates::CollisionPath,
+                                             {contact.Point.x, contact.Point.y, 0.f}, rotation);
+            if (!spark)
+                Platform::Log::Error("CarDestroy: " + spark.ErrorText());
+        }
     auto& life = _playerGamestate->Life;
-    life.SetValue(life.Value() - damage / 10.f);
+    if (!CoreEngine::Scripts::DebugCore::DebugGodModeController::IsGodMode)
+        life.SetValue(life.Value() - damage / 10.f);
     const bool car = collision.GameObject && collision.GameObject->GetComponent<CarDestroy>();
     Platform::Log::Info("CarDestroy: hit " + std::string(car ? "a car" : "the arena") +
                         " at relative speed " +

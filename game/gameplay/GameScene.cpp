@@ -19,6 +19,7 @@
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
+#include "game/tools/DebugPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -150,6 +151,7 @@ void GameScene::Fill(Platform::Scene& scene) {
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
     scene.CreateObject("ConnectionQuality").AddComponent<ConnectionQualityController>();
     HudBuilder::Build(scene);
+    CoreEngine::Scripts::DebugCore::DebugPanel::AddToArena(scene);
 }
 
 }  // namespace Game::Scripts

@@ -18,6 +18,7 @@
 #include "game/menu/SpawnAttributesList.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
+#include "game/tools/DebugPanel.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/popups/PopupWidgets.h"
 #include "platform/core/Scene.h"
@@ -314,6 +315,7 @@ void MainMenuScene::Fill(Platform::Scene& scene) {
     SkillTrees(canvas);
     Buttons(canvas, live);
     canvas.CreateChild<Platform::RectTransform>("Quit").AddComponent<QuitGameController>();
+    DebugCore::DebugPanel::AddToMenu(scene);
 }
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -29,6 +29,10 @@ public:
     /// the other clients, unreliably. False unless this client owns the object in a room.
     bool SendState(const NetworkPose& pose, double time) const;
 
+    /// Makes an object that no room knows count as this client's, for a practice scene
+    /// without a network; it sends nothing.
+    void SetLocal() { _info.IsMine = true; }
+
 protected:
     bool RunsPerFrame() const override { return false; }
 
