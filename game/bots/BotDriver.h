@@ -25,7 +25,7 @@ namespace Game::Scripts::Bots {
 /// LeaveAfterWins wins it leaves the match by the back button, to play the next one.
 class BotDriver final : public Platform::Component {
 public:
-    int LeaveAfterWins = 3;  // 0: stays
+    int LeaveAfterWins = 3;                      // 0: stays
     static constexpr float AimTolerance = 7.f;   // degrees off the target still driven straight
     static constexpr float FeelerAhead = 9.f;    // world units, plus the speed's share
     static constexpr float FeelerSide = 6.f;     // world units, at +-35 degrees
