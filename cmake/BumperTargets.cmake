@@ -30,10 +30,11 @@ function(bumper_executable name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
 
-# bumper_test_suite(NAME folder LABEL label PATTERN glob LIBS libs...): one gtest binary per layer
-# and kind; every test case runs as its own ctest entry.
+# bumper_test_suite(NAME folder LABEL label PATTERN glob LIBS libs... [FIXTURES names...]): one
+# gtest binary per layer and kind; every test case runs as its own ctest entry, after the setup of
+# the ctest fixtures named.
 function(bumper_test_suite name folder)
-  cmake_parse_arguments(ARG "" "LABEL;PATTERN;TIMEOUT" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;PATTERN;TIMEOUT" "LIBS;EXCLUDE;FIXTURES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/${ARG_PATTERN}")
   foreach(exclude IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${exclude}")
@@ -50,6 +51,10 @@ function(bumper_test_suite name folder)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     BUMPER_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BUMPER_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(fixtures)
+  if(ARG_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${fixtures})
 endfunction()

@@ -19,6 +19,7 @@ find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json REQUIRED CONFIG)
 find_package(CLI11 REQUIRED CONFIG)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 
 if(BUMPER_TESTS)
   find_package(GTest REQUIRED CONFIG)

@@ -14,7 +14,9 @@ PACKAGES=(
   # Boost.Beast and Asio (header-only) for the backend's HTTP front end
   libboost-dev
   # servers, flags, storage
-  libcli11-dev libsqlite3-dev
+  libcli11-dev libsqlite3-dev libpq-dev
+  # a throwaway PostgreSQL server for the PostgreSQL store tests
+  postgresql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

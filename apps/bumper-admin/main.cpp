@@ -1,5 +1,5 @@
 // Operator tool of the game backend: seeds, title data, players, leaderboards, grants. Works on the
-// database file directly, also while a server is running on it.
+// database (file or PostgreSQL) directly, also while servers are running on it.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,8 +10,10 @@
 
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/ReceiptVerifier.h"
 #include "services/backend/ServerLog.h"
-#include "services/backend/SqliteStore.h"
+#include "services/backend/SessionTickets.h"
+#include "services/backend/StoreOpener.h"
 
 using namespace Services::Backend;
 using nlohmann::ordered_json;
@@ -24,11 +26,8 @@ std::string DefaultSeedFolder() {
     return "assets/backend";
 }
 
-std::shared_ptr<SqliteStore> OpenStore(const std::string& path) {
-    SqliteStoreOptions options;
-    options.Path = path;
-    options.Readers = 2;
-    auto store = SqliteStore::Open(options);
+std::shared_ptr<Store> OpenStore(const std::string& db) {
+    auto store = OpenStoreAt({db, 2, 4});
     if (!store) {
         std::fprintf(stderr, "bumper-admin: %s\n", store.Error().Message.c_str());
         std::exit(1);
@@ -51,7 +50,7 @@ void Print(const ordered_json& value) {
 
 ordered_json PlayerJson(const PlayerRecord& p) {
     return {{"playerId", p.PlayerId},       {"titleId", p.TitleId},
-            {"customId", p.CustomId},       {"createdAt", p.CreatedAt},
+            {"customIdHash", p.CustomId},   {"createdAt", p.CreatedAt},
             {"lastLoginAt", p.LastLoginAt}, {"displayName", p.DisplayName}};
 }
 
@@ -66,11 +65,11 @@ int main(int argc, char** argv) {
     auto* seed = app.add_subcommand(
         "seed", "Write the seed (titles, currencies, catalogue, statistics, title data)");
     std::string seedFolder = DefaultSeedFolder();
-    seed->add_option("--db", db, "Database file")->required();
+    seed->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     seed->add_option("--from", seedFolder, "Seed folder")->capture_default_str();
 
     auto* titles = app.add_subcommand("titles", "List the configured titles");
-    titles->add_option("--db", db, "Database file")->required();
+    titles->add_option("--db", db, "Database file, or postgresql://… URL")->required();
 
     auto* titleData = app.add_subcommand("title-data", "Set or get a title data value");
     titleData->require_subcommand(1);
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
     auto* tdSet = titleData->add_subcommand("set", "Set KEY to the contents of FILE");
     auto* tdGet = titleData->add_subcommand("get", "Print KEY's value, or write it to FILE");
     for (auto* sub : {tdSet, tdGet}) {
-        sub->add_option("--db", db, "Database file")->required();
+        sub->add_option("--db", db, "Database file, or postgresql://… URL")->required();
         sub->add_option("--title", title, "Title id")->capture_default_str();
         sub->add_option("--key", key, "Title data key, e.g. dataholder1.0")->required();
     }
@@ -86,6 +85,18 @@ int main(int argc, char** argv) {
         ->required()
         ->check(CLI::ExistingFile);
     tdGet->add_option("--out", file, "Write the value to this file instead of stdout");
+
+    auto* storeKey = app.add_subcommand(
+        "store-key", "Install the public key (PEM) that verifies a title's store receipts");
+    bool allowDevKey = false;
+    storeKey->add_option("--db", db, "Database file, or postgresql://… URL")->required();
+    storeKey->add_option("--title", title, "Title id")->capture_default_str();
+    storeKey->add_option("--file", file, "The store's RSA public key in PEM form")
+        ->required()
+        ->check(CLI::ExistingFile);
+    storeKey->add_flag("--allow-development-key", allowDevKey,
+                       "Accept the development key (it is still refused by a server started "
+                       "without --dev-store-key)");
 
     auto* players = app.add_subcommand("players", "List or show players");
     players->require_subcommand(1);
@@ -96,7 +107,7 @@ int main(int argc, char** argv) {
     auto* show =
         players->add_subcommand("show", "Show a player's data, balances, statistics and ledger");
     for (auto* sub : {list, show}) {
-        sub->add_option("--db", db, "Database file")->required();
+        sub->add_option("--db", db, "Database file, or postgresql://… URL")->required();
         sub->add_option("--title", title, "Title id")->capture_default_str();
         sub->add_option("--limit", limit, "Most rows")->capture_default_str();
     }
@@ -109,7 +120,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("leaderboard", "The best players of one statistic, as players see it");
     std::string statistic;
     std::size_t top = 10;
-    leaderboard->add_option("--db", db, "Database file")->required();
+    leaderboard->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     leaderboard->add_option("--title", title, "Title id")->capture_default_str();
     leaderboard->add_option("--statistic", statistic, "Statistic name, e.g. daily_end_race")
         ->required();
@@ -119,7 +130,7 @@ int main(int argc, char** argv) {
         "grant", "Add (or with a negative amount take) currency, with a ledger row");
     std::string currency, note;
     std::int64_t amount = 0;
-    grant->add_option("--db", db, "Database file")->required();
+    grant->add_option("--db", db, "Database file, or postgresql://… URL")->required();
     grant->add_option("--title", title, "Title id")->capture_default_str();
     auto* grantCustom = grant->add_option("--custom-id", customId, "The player's custom id");
     auto* grantId = grant->add_option("--player-id", playerId, "The player's id");
@@ -137,7 +148,7 @@ int main(int argc, char** argv) {
     auto resolvePlayer = [&]() -> PlayerRecord {
         std::optional<PlayerRecord> player;
         if (!customId.empty()) {
-            player = Must(store->FindPlayer(title, customId));
+            player = Must(store->FindPlayer(title, SessionTickets::CustomIdHash(customId)));
         } else if (playerId != 0) {
             player = Must(store->FindPlayerById(playerId));
             if (player && player->TitleId != title)
@@ -168,9 +179,32 @@ int main(int argc, char** argv) {
                            {"displayName", t.DisplayName},
                            {"allowClientAddCurrency", t.AllowClientAddCurrency},
                            {"storeCatalogVersion", t.StoreCatalogVersion},
-                           {"storeKeyConfigured", !t.StorePublicKey.empty()}});
+                           {"storeKeyConfigured", !t.StorePublicKey.empty()},
+                           {"storeKeyIsDevelopmentKey",
+                            ReceiptVerifier::IsDevelopmentKey(t.StorePublicKey)}});
         }
         Print(out);
+        return 0;
+    }
+    if (storeKey->parsed()) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!ReceiptVerifier::ReadablePublicKey(text.str())) {
+            std::fprintf(stderr, "bumper-admin: %s is not an RSA public key in PEM form\n",
+                         file.c_str());
+            return 1;
+        }
+        if (ReceiptVerifier::IsDevelopmentKey(text.str()) && !allowDevKey) {
+            std::fprintf(stderr,
+                         "bumper-admin: %s is the development store key, whose private half is "
+                         "public; give the store's own key (or --allow-development-key)\n",
+                         file.c_str());
+            return 1;
+        }
+        Must(store->SetStorePublicKey(title, text.str()));
+        std::printf("store key of %s installed: store id %s\n", title.c_str(),
+                    ReceiptVerifier::StoreId(text.str()).c_str());
         return 0;
     }
     if (tdSet->parsed()) {

@@ -1,8 +1,9 @@
-// The game backend server: HTTP/JSON over one SQLite file.
+// The game backend server: HTTP/JSON over one SQLite file or a PostgreSQL database.
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -11,8 +12,9 @@
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
+#include "services/backend/ReceiptVerifier.h"
 #include "services/backend/ServerLog.h"
-#include "services/backend/SqliteStore.h"
+#include "services/backend/StoreOpener.h"
 
 using namespace Services::Backend;
 
@@ -41,43 +43,25 @@ std::string HostText(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
-std::string StoreMetrics(const SqliteStore& store) {
-    const auto stats = store.WriterStats();
-    return "# HELP bumper_backend_store_transactions_total Write transactions committed.\n"
-           "# TYPE bumper_backend_store_transactions_total counter\n"
-           "bumper_backend_store_transactions_total " +
-           std::to_string(stats.Transactions) +
-           "\n# HELP bumper_backend_store_writes_total Writes committed (several share a "
-           "transaction).\n"
-           "# TYPE bumper_backend_store_writes_total counter\n"
-           "bumper_backend_store_writes_total " +
-           std::to_string(stats.Works) +
-           "\n# HELP bumper_backend_store_log_syncs_total Syncs of the write-ahead log that money "
-           "writes waited for.\n"
-           "# TYPE bumper_backend_store_log_syncs_total counter\n"
-           "bumper_backend_store_log_syncs_total " +
-           std::to_string(stats.LogSyncs) +
-           "\n# HELP bumper_backend_store_queued_writes Writes waiting for the next transaction.\n"
-           "# TYPE bumper_backend_store_queued_writes gauge\n"
-           "bumper_backend_store_queued_writes " +
-           std::to_string(store.WritesQueued()) + "\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"bumper-backend: the Bumper Rally game backend (HTTP/JSON over SQLite)"};
+    CLI::App app{
+        "bumper-backend: the Bumper Rally game backend (HTTP/JSON over SQLite or PostgreSQL)"};
     std::string listen = "127.0.0.1:8080";
     std::string metrics;
-    std::string db;
     std::string seed;
     BackendHttpServerOptions http;
-    std::size_t readers = 16;
+    StoreLocation location;
     bool quiet = false;
+    BackendServiceOptions serviceOptions;
     app.add_option("--listen", listen,
                    "Address and port to listen on, ADDR:PORT; port 0 picks a free one")
         ->capture_default_str();
-    app.add_option("--db", db, "SQLite database file (created when missing)")->required();
+    app.add_option("--db", location.Db,
+                   "SQLite database file (created when missing), or postgresql://… of a "
+                   "PostgreSQL database that several backends may share")
+        ->required();
     app.add_option("--seed", seed,
                    "Seed folder (assets/backend) to write into the database before serving");
     app.add_option("--metrics", metrics,
@@ -106,12 +90,52 @@ int main(int argc, char** argv) {
     app.add_option("--keep-alive-timeout", http.KeepAliveTimeoutSeconds,
                    "Seconds a kept connection may idle between requests")
         ->capture_default_str();
-    app.add_option("--readers", readers, "SQLite reader connections")->capture_default_str();
+    app.add_option("--readers", location.SqliteReaders, "SQLite reader connections")
+        ->capture_default_str();
+    app.add_option("--pg-connections", location.PostgresConnections,
+                   "Most PostgreSQL connections this process opens")
+        ->capture_default_str();
     app.add_option("--max-body", http.MaxBodyBytes, "Largest request body in bytes")
         ->capture_default_str();
     app.add_flag("--quiet", quiet, "Log errors only");
+    app.add_flag("--dev-store-key", serviceOptions.AcceptDevelopmentStoreKey,
+                 "Accept receipts signed with the development store key, whose private half "
+                 "ships with the game: for development servers only");
+    app.add_option("--logins-per-minute", serviceOptions.LoginsPerMinute,
+                   "Logins a minute from one client address (0: no limit); as many at once")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--accounts-per-hour", serviceOptions.AccountsPerHour,
+                   "New accounts an hour from one client address (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--events-per-day", serviceOptions.EventsPerPlayer.MaxEvents,
+                   "Analytics events one player may store a day (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--event-bytes-per-day", serviceOptions.EventsPerPlayer.MaxBytes,
+                   "Bytes of analytics events one player may store a day (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-event-bytes", serviceOptions.MaxEventBytes,
+                   "Largest analytics event, name and body")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--event-disk-reserve", location.SqliteEventDiskReserveBytes,
+                   "Free disk bytes below which analytics events are refused, kept for money "
+                   "and saves")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     ServerLog::SetVerbose(!quiet);
+    serviceOptions.LoginBurst = std::max(1.0, serviceOptions.LoginsPerMinute);
+    if (serviceOptions.AcceptDevelopmentStoreKey) {
+        // Even with --quiet: anyone can sign receipts for this key and make gold.
+        std::fprintf(stderr,
+                     "bumper-backend: WARNING: --dev-store-key: receipts signed with the "
+                     "development store key are accepted; its private half is public, so anyone "
+                     "can grant themselves real-money items. Never on a production server.\n");
+    }
 
     std::string host;
     int port = 0;
@@ -142,16 +166,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    SqliteStoreOptions storeOptions;
-    storeOptions.Path = db;
-    storeOptions.Readers = readers;
-    auto opened = SqliteStore::Open(storeOptions);
+    auto opened = OpenStoreAt(location);
     if (!opened) {
         std::fprintf(stderr, "bumper-backend: %s\n", opened.Error().Message.c_str());
         return 1;
     }
-    std::shared_ptr<SqliteStore> store = std::move(opened).Value();
-    BackendService service(store);
+    std::shared_ptr<Store> store = std::move(opened).Value();
+    BackendService service(store, serviceOptions);
 
     if (!seed.empty()) {
         const auto report = BackendSeed::Apply(*store, seed, service.NowMs() / 1000);
@@ -165,7 +186,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    http.ExtraMetrics = [store] { return StoreMetrics(*store); };
+    if (!serviceOptions.AcceptDevelopmentStoreKey) {
+        if (auto titles = store->ListTitles(); titles) {
+            for (const auto& title : titles.Value()) {
+                if (ReceiptVerifier::IsDevelopmentKey(title.StorePublicKey))
+                    std::fprintf(stderr,
+                                 "bumper-backend: title %s holds only the development store key: "
+                                 "its receipts are refused until the store's key is installed "
+                                 "(bumper-admin store-key --db FILE --title %s --file KEY.pem)\n",
+                                 title.TitleId.c_str(), title.TitleId.c_str());
+            }
+        }
+    }
+
+    http.ExtraMetrics = [store] { return StoreMetricsText(*store); };
     BackendHttpServer server(service, http);
     auto bound = server.Bind(host, port);
     if (!bound) {

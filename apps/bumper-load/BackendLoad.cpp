@@ -69,7 +69,10 @@ struct LocalServer {
         seed.Currencies = {{"C0", "Coins", 1'000'000'000}, {"C1", "Gold", 1000}};
         if (!Store->Seed(seed, 0))
             return false;
-        Service = std::make_unique<B::BackendService>(Store);
+        B::BackendServiceOptions serviceOptions;
+        serviceOptions.LoginsPerMinute = 0;  // every simulated player comes from 127.0.0.1
+        serviceOptions.AccountsPerHour = 0;
+        Service = std::make_unique<B::BackendService>(Store, serviceOptions);
         B::BackendHttpServerOptions httpOptions;
         httpOptions.WorkerThreads = static_cast<std::size_t>(connections) + 16;
         Http = std::make_unique<B::BackendHttpServer>(*Service, httpOptions);

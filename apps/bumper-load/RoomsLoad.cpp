@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -24,6 +26,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "protocol/rooms/Endpoint.h"
@@ -37,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int PlayersPerRoom = 4;
 constexpr int ClientsPerHost = 1500;  // an ENet host has at most 4095 peers; joining takes two
+// One thread saturates a core near 1,500 clients at 30 Hz; a sixth of that leaves it room on a
+// busy machine, so that the generator is not what a run measures.
+constexpr int ClientsPerThread = 250;
 constexpr int JoinsInFlightPerHost = 200;
 constexpr std::uint8_t LoadEventCode = 1;
 constexpr std::size_t EventBytes = 45;  // the RaiseEvent packet, within the 40-50 bytes asked
@@ -54,6 +60,7 @@ struct LoadOptions {
     int ServerPid = 0;
     int Workers = 1;
     std::string ServerCpus;
+    int Threads = 0;  // 0: one per ClientsPerThread clients
     bool Relay = false;
 };
 
@@ -194,6 +201,45 @@ ProcessSample SampleProcess(int pid) {
     return sample;
 }
 
+// Datagrams the kernel dropped at a process's UDP sockets (full receive buffer), summed from
+// the drops column of /proc/net/udp and udp6 over the socket inodes the process holds.
+std::optional<std::uint64_t> SocketDrops(int pid) {
+    if (pid <= 0)
+        return std::nullopt;
+    std::unordered_set<std::string> inodes;
+    std::error_code error;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    if (error && inodes.empty())
+        return std::nullopt;
+    std::uint64_t drops = 0;
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // header
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::vector<std::string> values;
+            for (std::string value; fields >> value;)
+                values.push_back(value);
+            // sl local rem st tx:rx tr:when retrnsmt uid timeout inode ref pointer drops
+            if (values.size() >= 13 && inodes.contains(values[9]))
+                drops += std::stoull(values[12]);
+        }
+    }
+    return drops;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 // ---- the simulated clients -----------------------------------------------------------------
 
 enum class Phase { Joining, Warmup, Measure, Drain, Done };
@@ -233,6 +279,7 @@ struct ThreadResult {
     std::uint64_t ReceivedInWindow = 0;
     std::uint64_t ReceivedTotal = 0;
     std::uint64_t Disconnects = 0;
+    double WindowCpuSeconds = 0;  // this thread's CPU during the measured window
     std::vector<std::uint32_t> LatencyUs;
     std::map<std::string, int> Failures;  // clients that failed or dropped, by why
 };
@@ -263,8 +310,17 @@ public:
         std::uniform_int_distribution<std::int64_t> phase(0, periodUs - 1);
         bool scheduled = false;
         std::size_t nextToJoin = 0;
+        Phase seen = Phase::Joining;
+        double cpuAtWindow = 0;
         while (_shared.Now.load() != Phase::Done) {
             const Phase phaseNow = _shared.Now.load();
+            if (phaseNow != seen) {
+                if (phaseNow == Phase::Measure)
+                    cpuAtWindow = ThreadCpuSeconds();
+                if (seen == Phase::Measure)
+                    _result.WindowCpuSeconds = ThreadCpuSeconds() - cpuAtWindow;
+                seen = phaseNow;
+            }
             if (phaseNow == Phase::Joining) {
                 while (nextToJoin < _clients.size() && _inFlight < JoinsInFlightPerHost) {
                     Connect(_clients[nextToJoin++]);
@@ -549,7 +605,10 @@ int RunRoomsLoad(const LoadOptions& options) {
     Shared shared;
     shared.RoomMembers = std::make_unique<std::atomic<int>[]>(options.Rooms);
     std::vector<std::unique_ptr<ClientThread>> workers;
-    const int threadCount = std::max(1, (clients + ClientsPerHost - 1) / ClientsPerHost);
+    const int threadCount =
+        std::max({options.Threads > 0 ? options.Threads
+                                      : (clients + ClientsPerThread - 1) / ClientsPerThread,
+                  (clients + ClientsPerHost - 1) / ClientsPerHost, 1});
     for (int t = 0; t < threadCount; ++t) {
         const int first = clients * t / threadCount;
         const int last = clients * (t + 1) / threadCount;
@@ -581,17 +640,23 @@ int RunRoomsLoad(const LoadOptions& options) {
     shared.WindowStartUs = startUs;
     waitUntil(shared.Origin + std::chrono::microseconds(startUs));
     const ProcessSample before = SampleProcess(serverPid);
+    const auto serverDropsBefore = SocketDrops(serverPid);
+    const auto ownDropsBefore = SocketDrops(getpid());
     rusage selfBefore{};
     getrusage(RUSAGE_SELF, &selfBefore);
     const auto windowStart = Clock::now();
     shared.Now = Phase::Measure;
     waitUntil(shared.Origin + std::chrono::microseconds(endUs));
     const ProcessSample after = SampleProcess(serverPid);
+    const auto serverDropsAfter = SocketDrops(serverPid);
+    const auto ownDropsAfter = SocketDrops(getpid());
     rusage selfAfter{};
     getrusage(RUSAGE_SELF, &selfAfter);
     const double window = std::chrono::duration<double>(Clock::now() - windowStart).count();
     shared.Now = Phase::Drain;
     waitUntil(Clock::now() + std::chrono::seconds(2));  // reliable stragglers of the window
+    const auto serverDropsTotal = SocketDrops(serverPid);
+    const auto ownDropsTotal = SocketDrops(getpid());
     shared.Now = Phase::Done;
     for (auto& thread : threads)
         thread.join();
@@ -599,8 +664,10 @@ int RunRoomsLoad(const LoadOptions& options) {
         StopServer(*child);
 
     ThreadResult total;
+    double hottestThread = 0;
     for (auto& worker : workers) {
         auto& result = worker->Result();
+        hottestThread = std::max(hottestThread, window > 0 ? result.WindowCpuSeconds / window : 0);
         total.SentInWindow += result.SentInWindow;
         total.ExpectedInWindow += result.ExpectedInWindow;
         total.ReceivedInWindow += result.ReceivedInWindow;
@@ -654,7 +721,28 @@ int RunRoomsLoad(const LoadOptions& options) {
     if (cpus)
         server["cpus"] = options.ServerCpus;
     report["server"] = server;
+    const auto delta = [](const std::optional<std::uint64_t>& from,
+                          const std::optional<std::uint64_t>& to) -> nlohmann::json {
+        if (!from || !to)
+            return nullptr;
+        return *to >= *from ? *to - *from : 0;
+    };
+    const auto orNull = [](const std::optional<std::uint64_t>& value) -> nlohmann::json {
+        return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+    };
+    // Datagrams the kernel dropped at full receive buffers: in the window, and over the run.
+    report["server"]["socket_drops"] = delta(serverDropsBefore, serverDropsAfter);
+    report["server"]["socket_drops_total"] = orNull(serverDropsTotal);
     report["load_cpu_percent"] = 100 * (cpuSeconds(selfAfter) - cpuSeconds(selfBefore)) / window;
+    report["load_threads"] = threadCount;
+    report["load_hottest_thread_cpu"] = hottestThread;  // fraction of one core
+    report["load_socket_drops"] = delta(ownDropsBefore, ownDropsAfter);
+    report["load_socket_drops_total"] = orNull(ownDropsTotal);
+    // The generator, not the server, limits a run whose thread ran out of core or whose own
+    // sockets overflowed: its figures then say nothing about the server.
+    const auto ownDrops = delta(ownDropsBefore, ownDropsAfter);
+    report["load_saturated"] =
+        hottestThread > 0.9 || (ownDrops.is_number() && ownDrops.get<std::uint64_t>() > 0);
     std::cout << report.dump() << std::endl;
     return shared.Joined.load() == clients ? 0 : 1;
 }
@@ -741,6 +829,12 @@ void RegisterRoomsLoad(CLI::App& app) {
         ->capture_default_str();
     rooms->add_option("--server-cpus", options->ServerCpus,
                       "Pin the server started here to these CPUs (as taskset -c)");
+    rooms
+        ->add_option("--threads", options->Threads,
+                     "Client threads, each with its own ENet host and socket (0: one per " +
+                         std::to_string(ClientsPerThread) + " clients)")
+        ->check(CLI::Range(0, 256))
+        ->capture_default_str();
     rooms->add_flag("--relay", options->Relay,
                     "Measure a bare ENet relay of the same traffic instead (the ceiling)");
     rooms->callback([options] {

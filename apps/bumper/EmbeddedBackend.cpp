@@ -24,7 +24,13 @@ Platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(
     if (!opened)
         return Platform::Error{"embedded backend: " + opened.Error().Message};
     backend->_store = std::move(opened).Value();
-    backend->_service = std::make_unique<BackendService>(backend->_store);
+    BackendServiceOptions serviceOptions;
+    // The sandbox store signs with the development key, and one player on 127.0.0.1 needs no
+    // rate limits.
+    serviceOptions.AcceptDevelopmentStoreKey = true;
+    serviceOptions.LoginsPerMinute = 0;
+    serviceOptions.AccountsPerHour = 0;
+    backend->_service = std::make_unique<BackendService>(backend->_store, serviceOptions);
 
     // Seeded whenever a title of the seed is missing, not only when the file is new: a start
     // killed before its seed committed, or a seed that failed on a full disk, leaves a database

@@ -18,7 +18,6 @@ using Platform::Vec2;
 
 // Drawing order, back to front: the floor, its markings, obstacles. Cars draw above (10+).
 constexpr int FloorOrder = -100;
-constexpr int TileOrder = -95;
 constexpr int MarkingOrder = -90;
 constexpr int ObstacleOrder = 0;
 
@@ -54,17 +53,19 @@ void SolidBox(GameObject& object, Vec2 size, float bounciness) {
 
 void BuildFloor(GameObject& root) {
     const float w = Arena::Width, h = Arena::Height;
-    Piece(root, "Floor", {}, {w, h}, Platform::Sprites::Square, Asphalt, FloorOrder);
-    // A checker of 10-unit tiles: the pattern sliding by is what shows speed.
-    GameObject& tiles = root.CreateChild("Tiles");
+    // A checker of 10-unit tiles, the pattern sliding by is what shows speed. The tiles are the
+    // floor: every floor pixel is drawn once, which is what a software renderer pays for.
+    GameObject& tiles = root.CreateChild("Floor");
     for (int x = 0; x < static_cast<int>(w / 10.f); ++x)
         for (int y = 0; y < static_cast<int>(h / 10.f); ++y)
-            if ((x + y) % 2 == 0)
-                Piece(tiles, "Tile", {-w / 2.f + 5.f + 10.f * x, -h / 2.f + 5.f + 10.f * y},
-                      {10.f, 10.f}, Platform::Sprites::Square, TileShade, TileOrder);
+            Piece(tiles, "Tile", {-w / 2.f + 5.f + 10.f * x, -h / 2.f + 5.f + 10.f * y},
+                  {10.f, 10.f}, Platform::Sprites::Square, (x + y) % 2 == 0 ? TileShade : Asphalt,
+                  FloorOrder);
     // Painted markings: a centre line and circle, a box at each end, lane dashes.
     GameObject& paint = root.CreateChild("Markings");
-    Piece(paint, "CentreLine", {}, {0.3f, h}, Platform::Sprites::Square, Paint, MarkingOrder);
+    for (int i = 0; i < static_cast<int>(h / 10.f); ++i)
+        Piece(paint, "CentreLine", {0.f, -h / 2.f + 5.f + 10.f * static_cast<float>(i)},
+              {0.3f, 10.f}, Platform::Sprites::Square, Paint, MarkingOrder);
     Piece(paint, "CentreCircle", {}, {18.f, 18.f}, Platform::Sprites::Ring, Paint, MarkingOrder);
     Piece(paint, "CentreSpot", {}, {1.2f, 1.2f}, Platform::Sprites::Circle, Yellow, MarkingOrder);
     for (float side : {-1.f, 1.f}) {
@@ -96,12 +97,19 @@ void BuildWalls(GameObject& root) {
                           {"West", {-w / 2.f - t / 2.f, 0.f}, {t, h}},
                           {"East", {w / 2.f + t / 2.f, 0.f}, {t, h}}};
     for (const Side& side : sides) {
-        GameObject& wall = Piece(walls, side.Name, side.At, side.Size, Platform::Sprites::Square,
-                                 Concrete, ObstacleOrder);
+        GameObject& wall = walls.CreateChild(side.Name);
+        wall.GetTransform().SetLocalPosition({side.At.x, side.At.y, 0.f});
         SolidBox(wall, side.Size, 0.3f);
-        // Red and white kerb blocks along the inner edge.
+        // Drawn in short blocks: a software renderer pays for a long quad beyond the screen too.
         const bool across = side.Size.x > side.Size.y;
         const float length = across ? side.Size.x : side.Size.y;
+        for (int i = 0; i < static_cast<int>(length / 8.f); ++i) {
+            const float along = -length / 2.f + 4.f + 8.f * static_cast<float>(i);
+            Piece(wall, "Concrete", across ? Vec2{along, 0.f} : Vec2{0.f, along},
+                  across ? Vec2{8.f, t} : Vec2{t, 8.f}, Platform::Sprites::Square, Concrete,
+                  ObstacleOrder);
+        }
+        // Red and white kerb blocks along the inner edge.
         const int blocks = static_cast<int>(length / 4.f);
         for (int i = 0; i < blocks; ++i) {
             const float along = -length / 2.f + 2.f + 4.f * i;

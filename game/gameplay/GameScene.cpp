@@ -13,6 +13,7 @@
 #include "game/gameplay/StandaloneInput.h"
 #include "game/gameplay/TouchControlsController.h"
 #include "game/gameplay/hud/ConnectionQualityController.h"
+#include "game/gameplay/hud/HudBuilder.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
 #include "game/gameplay/prefabs/PickupTemplates.h"
 #include "game/player/PlayerGamestate.h"
@@ -23,6 +24,7 @@
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/input/Joystick.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"
@@ -135,6 +137,8 @@ void GameScene::Fill(Platform::Scene& scene) {
     Platform::DiContainer* container = scene.Container();
     BUMPER_ASSERT(container, "the game scene is filled after its container is installed");
     RegisterTemplates(*container);
+    // Seen from above: nothing falls.
+    Platform::PhysicsWorld::Of(scene).SetGravity(Platform::PhysicsWorld::NoGravity);
     // A car wrecked when the last match ended must not start this one with blocked pedals.
     InputModel::Block = false;
 
@@ -145,6 +149,7 @@ void GameScene::Fill(Platform::Scene& scene) {
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
     scene.CreateObject("ConnectionQuality").AddComponent<ConnectionQualityController>();
+    HudBuilder::Build(scene);
 }
 
 }  // namespace Game::Scripts

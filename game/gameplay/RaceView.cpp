@@ -6,9 +6,13 @@
 #include "game/gameplay/GameMessageAnimation.h"
 #include "game/gameplay/GameMessagesController.h"
 #include "game/gameplay/LeaveRaceController.h"
+#include "game/gameplay/hud/AddToRadarController.h"
 #include "game/ui/LocalizationTextController.h"
+#include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/di/DiContainer.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -51,6 +55,9 @@ CircleEndRaceController& BuildEndPoint(Platform::Scene& scene) {
     Sprite(point, "Zone", "Circle", d, FinishColour.WithAlpha(0.28f));
     Sprite(point, "Ring", "Ring", d, FinishColour);
     Sprite(point, "Flag", "Star", d * 0.45f, {1.f, 1.f, 1.f, 0.95f});
+    CoreEngine::Scripts::Radar::AddToRadarController::AddTo(point, FinishColour, true,
+                                                            Platform::Sprites::Star)
+        .Size = {20.f, 20.f};
     return point.AddComponent<CircleEndRaceController>();
 }
 
@@ -91,6 +98,12 @@ void RaceView::Build(Platform::Scene& scene, Platform::Camera& camera) {
     ui.endPoint = endPoint;
     ui._camera = camera;
 
+    // A scene built without the window stack and texts (a bare test of the arena) has the race
+    // but no banners and no way out.
+    Platform::DiContainer* container = scene.Container();
+    if (!container || !container->HasBinding<CoreEngine::Scripts::Views::Popups::WindowManager>() ||
+        !container->HasBinding<CoreEngine::Scripts::Modules::Vocabulary::Vocabulary>())
+        return;
     auto& messages = canvas.AddComponent<GameMessagesController>();
     messages.win = Banner(canvas, "Win", "IDS_WIN_TITLE", {0.16f, 0.62f, 0.3f, 0.92f}, -150.f);
     messages.lose = Banner(canvas, "Lose", "IDS_LOSE_TITLE", {0.7f, 0.2f, 0.2f, 0.92f}, -260.f);

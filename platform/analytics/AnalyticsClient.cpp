@@ -21,7 +21,7 @@ bool GivesUp(P::ErrorCode code) {
     // A batch that the backend refuses as such would be refused again: drop it. Everything else
     // (no connection, no login, a failing store) is worth another try.
     return code == P::ErrorCode::InvalidRequest || code == P::ErrorCode::TooManyEvents ||
-           code == P::ErrorCode::BodyTooLarge;
+           code == P::ErrorCode::BodyTooLarge || code == P::ErrorCode::EventTooLarge;
 }
 }  // namespace
 

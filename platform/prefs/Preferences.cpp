@@ -16,8 +16,10 @@ namespace Platform {
 namespace {
 
 // The key lives beside the store rather than being derived from a machine secret, so that a
-// profile folder copied to another machine (a restored home folder) keeps its identity.
+// profile folder copied to another machine (a restored home folder) keeps its identity. It is
+// kept twice: losing the key loses the guest identity, so one damaged copy must not.
 constexpr const char* KeyName = "prefs.key";
+constexpr const char* KeyCopyName = "prefs.key.bak";
 constexpr const char* FileName = "prefs.bin";
 constexpr const char* BackupName = "prefs.bin.bak";
 
@@ -208,13 +210,28 @@ void Preferences::Load() {
         std::filesystem::exists(_file, ignored) || std::filesystem::exists(_backup, ignored);
     std::string keyNote;
     if (anyFile) {
+        // The key is the copy that opens the data: a flipped byte leaves a key of the right
+        // size that opens nothing.
+        const std::vector<PreferencesCodec::Key> keys = StoredKeys();
+        for (const auto& path : {_file, _backup}) {
+            for (const auto& key : keys) {
+                if (!_key && Decode(path, key).State == DurableFile::ReadState::Ok)
+                    _key = key;
+            }
+        }
+        if (!_key && !keys.empty())
+            _key = keys.front();
         // A fresh installation makes its key at the first write; here data without a key is news.
-        if (!std::filesystem::exists(_folder / KeyName, ignored)) {
+        if (keys.empty() && !std::filesystem::exists(_folder / KeyName, ignored) &&
+            !std::filesystem::exists(_folder / KeyCopyName, ignored)) {
             keyNote = "the key file " + (_folder / KeyName).string() + " is missing";
         }
-        // Without a key nothing can be judged: leave every file as it is and try again at the
-        // next write.
-        if (auto key = EnsureKey(keyNote); !key) {
+        if (_key) {
+            if (auto kept = KeepKeyCopies(keyNote, true); !kept)
+                Log::Error("Preferences: cannot keep both copies of the key: " + kept.ErrorText());
+        } else if (auto key = EnsureKey(keyNote); !key) {
+            // Without a key nothing can be judged: leave every file as it is and try again at
+            // the next write.
             Log::Error("Preferences: cannot open the store in " + _folder.string() + ": " +
                        key.ErrorText() + "; starting empty, the files are left unchanged");
             return;
@@ -326,36 +343,63 @@ Preferences::FileState Preferences::CheckFile() {
 Result<void> Preferences::EnsureKey(std::string& note) {
     if (_key)
         return {};
-    const std::filesystem::path path = _folder / KeyName;
-    const DurableFile::ReadOutcome read = DurableFile::Read(path, PreferencesCodec::KeySize);
-    if (read.State == DurableFile::ReadState::Ok &&
-        read.Bytes.size() == PreferencesCodec::KeySize) {
+    const std::vector<PreferencesCodec::Key> keys = StoredKeys();
+    _key = keys.empty() ? PreferencesCodec::NewKey() : keys.front();
+    auto kept = KeepKeyCopies(note, false);
+    if (!kept)
+        _key.reset();
+    else if (keys.empty() && !note.empty())
+        note += "; a new key is made";
+    return kept;
+}
+
+std::vector<PreferencesCodec::Key> Preferences::StoredKeys() const {
+    std::vector<PreferencesCodec::Key> keys;
+    for (const char* name : {KeyName, KeyCopyName}) {
+        const DurableFile::ReadOutcome read =
+            DurableFile::Read(_folder / name, PreferencesCodec::KeySize);
+        if (read.State != DurableFile::ReadState::Ok ||
+            read.Bytes.size() != PreferencesCodec::KeySize)
+            continue;
         PreferencesCodec::Key key;
         std::copy(read.Bytes.begin(), read.Bytes.end(), key.begin());
-        _key = key;
-        return {};
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
     }
-    if (read.State != DurableFile::ReadState::Missing) {
-        const std::string reason =
-            read.State == DurableFile::ReadState::Failed ? read.Error : "wrong size";
-        auto moved = DurableFile::MoveAside(path, BrokenTag());
-        if (!moved)
-            return Error{"the key file " + path.string() + " is unusable (" + reason +
-                         ") and cannot be moved aside: " + moved.ErrorText()};
-        note = "the key file was unusable (" + reason + "), moved to " + moved.Value().string() +
-               ", a new one is made";
-    }
+    return keys;
+}
 
-    const PreferencesCodec::Key key = PreferencesCodec::NewKey();
-    const std::filesystem::path temp = WithSuffix(path, ".tmp");
-    if (auto written = DurableFile::WriteAndSync(temp, key); !written)
-        return written;
-    if (auto replaced = DurableFile::Replace(temp, path); !replaced)
-        return replaced;
-    if (auto synced = DurableFile::SyncFolder(_folder); !synced)
-        return synced;
-    _key = key;
-    return {};
+Result<void> Preferences::KeepKeyCopies(std::string& note, bool reportMissing) {
+    bool wrote = false;
+    for (const char* name : {KeyName, KeyCopyName}) {
+        const std::filesystem::path path = _folder / name;
+        const DurableFile::ReadOutcome read = DurableFile::Read(path, PreferencesCodec::KeySize);
+        if (read.State == DurableFile::ReadState::Ok &&
+            std::equal(read.Bytes.begin(), read.Bytes.end(), _key->begin(), _key->end()))
+            continue;
+        std::string what = "the key file " + path.string();
+        if (read.State != DurableFile::ReadState::Missing) {
+            const std::string reason = read.State == DurableFile::ReadState::Failed ? read.Error
+                                       : read.Bytes.size() != PreferencesCodec::KeySize
+                                           ? "wrong size"
+                                           : "another key";
+            auto moved = DurableFile::MoveAside(path, BrokenTag());
+            if (!moved)
+                return Error{what + " is unusable (" + reason +
+                             ") and cannot be moved aside: " + moved.ErrorText()};
+            what += " was unusable (" + reason + "), moved to " + moved.Value().string();
+            note += (note.empty() ? "" : "; ") + what + ", written again";
+        } else if (reportMissing && std::string_view(name) == KeyName) {
+            note += (note.empty() ? "" : "; ") + what + " was missing, written again";
+        }
+        const std::filesystem::path temp = WithSuffix(path, ".tmp");
+        if (auto written = DurableFile::WriteAndSync(temp, *_key); !written)
+            return written;
+        if (auto replaced = DurableFile::Replace(temp, path); !replaced)
+            return replaced;
+        wrote = true;
+    }
+    return wrote ? DurableFile::SyncFolder(_folder) : Result<void>{};
 }
 
 std::string Preferences::MoveAsideForLog(const std::filesystem::path& path) {

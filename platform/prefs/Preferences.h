@@ -81,6 +81,12 @@ private:
     void Load();
     Result<void> Write();
     Result<void> EnsureKey(std::string& note);
+    /// The keys the two key files hold, the main file's first; unusable files are skipped.
+    std::vector<PreferencesCodec::Key> StoredKeys() const;
+    /// Makes both key files hold `_key`, moving a differing or unusable one aside first; a
+    /// missing main file is worth a note only when `reportMissing` (the copy is new in old
+    /// profiles, and both are new in a fresh one).
+    Result<void> KeepKeyCopies(std::string& note, bool reportMissing);
     std::string MoveAsideForLog(const std::filesystem::path& path);
 
     std::filesystem::path _folder;

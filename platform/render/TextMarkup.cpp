@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::string_view OpenPrefix = "<color=#";
 constexpr std::string_view CloseTag = "</color>";
+constexpr std::string_view LessThan = "&lt;";
+constexpr std::string_view Ampersand = "&amp;";
 
 std::optional<int> HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -71,6 +73,18 @@ std::vector<TextRun> TextMarkup::Parse(std::string_view text, Color base) {
                 i += CloseTag.size();
                 continue;
             }
+        } else if (text[i] == '&') {
+            const std::string_view rest = text.substr(i);
+            if (rest.starts_with(LessThan)) {
+                current += '<';
+                i += LessThan.size();
+                continue;
+            }
+            if (rest.starts_with(Ampersand)) {
+                current += '&';
+                i += Ampersand.size();
+                continue;
+            }
         }
         current += text[i++];
     }
@@ -83,6 +97,20 @@ std::string TextMarkup::Strip(std::string_view text) {
     for (const auto& run : Parse(text, Color::White()))
         plain += run.Text;
     return plain;
+}
+
+std::string TextMarkup::Escape(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            escaped += LessThan;
+        else if (c == '&')
+            escaped += Ampersand;
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 }  // namespace Platform

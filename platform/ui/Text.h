@@ -8,7 +8,8 @@
 namespace Platform {
 
 /// A label in DejaVu Sans inside the element's rectangle: line feeds break lines, long lines
-/// wrap at spaces, and with RichText <color=#RRGGBBAA>...</color> colours parts of it. The
+/// wrap at spaces, and with RichText <color=#RRGGBBAA>...</color> colours parts of it (text from
+/// players goes in through TextMarkup::Escape, so it shows as written). The
 /// picture is kept until the text, size, colour, width or alignment changes.
 class Text final : public Graphic {
 public:

@@ -52,6 +52,12 @@ constexpr std::array<ErrorInfo, static_cast<std::size_t>(ErrorCode::Count)> kErr
     {ErrorCode::ClientShutDown, "ClientShutDown", 0, "backend client shut down"},
     {ErrorCode::InvalidDisplayName, "InvalidDisplayName", 400, "invalid display name"},
     {ErrorCode::ServerBusy, "ServerBusy", 503, "server busy, try again shortly"},
+    {ErrorCode::TooManyRequests, "TooManyRequests", 429, "too many requests from this address"},
+    {ErrorCode::EventQuotaExceeded, "EventQuotaExceeded", 429,
+     "the player's analytics event quota is used up"},
+    {ErrorCode::StorageLow, "StorageLow", 507,
+     "analytics paused while the server's disk is nearly full"},
+    {ErrorCode::EventTooLarge, "EventTooLarge", 413, "analytics event too large"},
 }};
 
 constexpr bool TableInOrder() {

@@ -49,6 +49,10 @@ enum class ErrorCode : std::uint16_t {
     ClientShutDown = 36,      // client side: the client was destroyed before answering
     InvalidDisplayName = 37,  // display name too short, too long or with characters refused
     ServerBusy = 38,          // too many requests or connections: retry after the answer's delay
+    TooManyRequests = 39,     // logins or new accounts from one address past its rate
+    EventQuotaExceeded = 40,  // the player's analytics events of the day are used up
+    StorageLow = 41,          // analytics paused: the disk is kept for money and saves
+    EventTooLarge = 42,       // one analytics event over the size limit
     Count
 };
 
@@ -70,6 +74,7 @@ struct ErrorReport {
     ErrorCode Code = ErrorCode::Internal;
     std::string
         Message;  // the whole readable report, e.g. "insufficient funds: C0 balance 50, asked 100"
+    std::int64_t RetryAfterSeconds = 0;  // > 0: when to ask again (HTTP Retry-After)
 
     /// "Name: message", the form an adapter writes to its log.
     std::string Text() const;

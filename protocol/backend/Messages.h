@@ -194,7 +194,7 @@ struct ValidateReceiptRequest : RequestBase {
     using Response = GrantResponse;
     std::string PurchaseData;    // the store's purchase data, exactly the signed bytes
     std::string Signature;       // base64 of the store's SHA1withRSA signature
-    std::string CatalogVersion;  // optional: the title's store catalogue when empty
+    std::string CatalogVersion;  // ignored: the title's own store catalogue decides
     void Write(nlohmann::json& j) const;
     void Read(JsonFields& f);
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,13 +49,16 @@ struct Reply {
     int Status = 200;
     std::string ContentType = "application/json";
     std::string Body;
+    std::int64_t RetryAfterSeconds = 0;  // 0: none, or 1 s for a 503
 };
 
 Reply ErrorReply(const P::ErrorReport& error) {
-    return Reply{P::Describe(error.Code).HttpStatus, "application/json", P::ErrorBody(error)};
+    return Reply{P::Describe(error.Code).HttpStatus, "application/json", P::ErrorBody(error),
+                 error.RetryAfterSeconds};
 }
 
-using CallHandler = std::function<Reply(const std::string& body)>;
+/// A call's body and the peer's address, for the calls limited per address.
+using CallHandler = std::function<Reply(const std::string& body, const std::string& address)>;
 
 class Session;
 
@@ -75,7 +79,8 @@ struct Core {
         bool Operator;
     };
 
-    Reply Handle(bool forOperator, http::verb method, std::string_view target,
+    Reply Handle(bool forOperator, const std::string& address, http::verb method,
+                 std::string_view target,
                  const std::string& body);
     void Accept(Listener& listener);
     void Admit(tcp::socket socket, bool forOperator);
@@ -247,7 +252,7 @@ private:
         auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
             auto& request = self->_parser->get();
             const std::string_view target(request.target().data(), request.target().size());
-            Reply reply = self->_core.Handle(self->_operator, request.method(),
+            Reply reply = self->_core.Handle(self->_operator, self->_address, request.method(),
                                              target.substr(0, target.find('?')), request.body());
             net::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
                 self->Write(std::move(reply));
@@ -272,7 +277,9 @@ private:
         _response.version(11);
         _response.result(static_cast<unsigned>(reply.Status));
         _response.set(http::field::content_type, reply.ContentType);
-        if (reply.Status == 503)
+        if (reply.RetryAfterSeconds > 0)
+            _response.set(http::field::retry_after, std::to_string(reply.RetryAfterSeconds));
+        else if (reply.Status == 503)
             _response.set(http::field::retry_after, "1");
         _response.keep_alive(_keepAlive && !_core.Stopping);
         _response.body() = std::move(reply.Body);
@@ -332,7 +339,8 @@ private:
     bool _continued = false;
 };
 
-Reply Core::Handle(bool forOperator, http::verb method, std::string_view target,
+Reply Core::Handle(bool forOperator, const std::string& address, http::verb method,
+                   std::string_view target,
                    const std::string& body) {
     try {
         if (forOperator) {
@@ -353,7 +361,7 @@ Reply Core::Handle(bool forOperator, http::verb method, std::string_view target,
                     Metrics.Render(Options.ExtraMetrics ? Options.ExtraMetrics() : std::string())};
         } else if (method == http::verb::post) {
             if (auto call = Calls.find(std::string(target)); call != Calls.end())
-                return call->second(body);
+                return call->second(body, address);
         }
         auto error =
             P::MakeError(P::ErrorCode::UnknownCall, std::string(http::to_string(method)) + " " +
@@ -453,8 +461,9 @@ void Core::StopAll() {
 template <typename Request, typename Method>
 void Route(Core& core, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] = [&core, method,
-                                                       call](const std::string& body) {
+    core.Calls[std::string(P::Describe(call).Path)] = [&core, method, call](
+                                                           const std::string& body,
+                                                           const std::string& address) {
         const auto start = Clock::now();
         std::optional<P::ErrorCode> failed;
         Reply reply;
@@ -463,7 +472,14 @@ void Route(Core& core, Method method) {
             failed = request.Error().Code;
             reply = ErrorReply(request.Error());
         } else {
-            auto outcome = (core.Service.*method)(request.Value());
+            auto outcome = [&] {
+                // Calls limited per client address are given it.
+                if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
+                                                  const std::string&>)
+                    return (core.Service.*method)(request.Value(), address);
+                else
+                    return (core.Service.*method)(request.Value());
+            }();
             if (outcome) {
                 reply.Body = P::ToJson(outcome.Value())
                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -144,9 +145,15 @@ SeedReport BackendSeed::Load(const std::string& folder, std::vector<TitleSeed>& 
             StatisticDefinition s;
             std::string mode = "sum";
             std::int64_t maxChange = -1;
+            std::optional<std::int64_t> minChange;
             f.String("name", s.Name);
             f.String("aggregation", mode, false);
             f.Int64("maxChange", maxChange, false);
+            if (element.is_object() && element.contains("minChange")) {
+                std::int64_t value = 0;
+                f.Int64("minChange", value);
+                minChange = value;
+            }
             f.Int64("minIntervalMs", s.MinIntervalMs, false);
             if (!f.Good())
                 return fail("statistics.json: " + f.Report().Message);
@@ -162,6 +169,7 @@ SeedReport BackendSeed::Load(const std::string& folder, std::vector<TitleSeed>& 
             }
             if (maxChange >= 0)
                 s.MaxChange = maxChange;
+            s.MinChange = minChange;
             statistics.push_back(std::move(s));
         }
     }

@@ -136,6 +136,13 @@ Outcome<Done> CheckKeys(const std::vector<std::string>& keys) {
     return Done{};
 }
 
+// Order and product ids as stores make them; a near-copy of a real one (a trailing space, a
+// control character) is no order of the store's.
+bool ValidStoreId(const std::string& id) {
+    return !id.empty() && id.size() <= 128 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+}
+
 Outcome<Done> CheckAmount(std::int64_t amount) {
     if (amount < 0)
         return MakeError(ErrorCode::InvalidAmount, "amount must not be negative");
@@ -147,7 +154,11 @@ Outcome<Done> CheckAmount(std::int64_t amount) {
 }  // namespace
 
 BackendService::BackendService(std::shared_ptr<Store> store, BackendServiceOptions options)
-    : _store(std::move(store)), _options(std::move(options)) {}
+    : _store(std::move(store)),
+      _options(std::move(options)),
+      _logins(std::make_unique<AddressRateLimiter>(_options.LoginsPerMinute, _options.LoginBurst)),
+      _accounts(std::make_unique<AddressRateLimiter>(_options.AccountsPerHour / 60,
+                                                     _options.AccountBurst)) {}
 
 std::int64_t BackendService::NowMs() const {
     if (_options.NowMs)
@@ -197,7 +208,18 @@ Outcome<CurrencyRecord> BackendService::RequireCurrency(const std::string& title
     return MakeError(ErrorCode::UnknownCurrency, "'" + code + "'");
 }
 
-Outcome<P::LoginResponse> BackendService::Login(const P::LoginRequest& request) {
+Outcome<P::LoginResponse> BackendService::Login(const P::LoginRequest& request,
+                                                const std::string& clientAddress) {
+    const std::int64_t nowMs = NowMs();
+    const auto tooMany = [](const char* what, std::int64_t retryAfter) {
+        auto error = MakeError(ErrorCode::TooManyRequests, std::string(what) +
+                                                               " from this address; try again in " +
+                                                               std::to_string(retryAfter) + " s");
+        error.RetryAfterSeconds = retryAfter;
+        return error;
+    };
+    if (const auto wait = _logins->TryTake(clientAddress, nowMs); wait > 0)
+        return tooMany("too many logins", wait);
     auto title = RequireTitle(request.TitleId);
     if (!title)
         return title.Error();
@@ -207,14 +229,25 @@ Outcome<P::LoginResponse> BackendService::Login(const P::LoginRequest& request) 
     auto currencies = _store->Currencies(request.TitleId);
     if (!currencies)
         return currencies.Error();
-    const std::int64_t now = NowMs() / 1000;
+    // A creation token is taken before, so concurrent logins cannot overshoot, and given back
+    // when the account already existed. Without one, existing accounts still log in.
+    std::int64_t accountWait = 0;
+    if (request.CreateAccount)
+        accountWait = _accounts->TryTake(clientAddress, nowMs);
+    const std::int64_t now = nowMs / 1000;
     const std::string ticket = SessionTickets::NewTicket();
     NewSession session{SessionTickets::Hash(ticket), now,
                        now + title.Value().TicketLifetimeSeconds};
-    auto login = _store->Login(request.TitleId, request.CustomId, request.CreateAccount,
-                               currencies.Value(), session);
-    if (!login)
+    auto login =
+        _store->Login(request.TitleId, SessionTickets::CustomIdHash(request.CustomId),
+                      request.CreateAccount && accountWait == 0, currencies.Value(), session);
+    if (request.CreateAccount && accountWait == 0 && !(login && login.Value().NewlyCreated))
+        _accounts->Give(clientAddress, nowMs);
+    if (!login) {
+        if (accountWait > 0 && login.Error().Code == ErrorCode::AccountNotFound)
+            return tooMany("too many new accounts", accountWait);
         return login.Error();
+    }
     return P::LoginResponse{ticket, std::to_string(login.Value().PlayerId),
                             login.Value().NewlyCreated, session.ExpiresAt};
 }
@@ -443,6 +476,12 @@ Outcome<P::UpdateStatisticsResponse> BackendService::UpdateStatistics(
                                           std::to_string(*definition.MaxChange) +
                                           " per update, asked " + std::to_string(change));
                  }
+                 if (definition.MinChange && change < *definition.MinChange) {
+                     return MakeError(ErrorCode::StatisticChangeTooLarge,
+                                      "'" + definition.Name + "' may change by no less than " +
+                                          std::to_string(*definition.MinChange) +
+                                          " per update, asked " + std::to_string(change));
+                 }
                  switch (definition.Mode) {
                      case Aggregation::Sum: {
                          const std::int64_t next = old + value;
@@ -473,6 +512,12 @@ Outcome<P::GrantResponse> BackendService::ValidateReceipt(
     const auto& title = caller.Value().Title;
     if (title.StorePublicKey.empty())
         return MakeError(ErrorCode::StoreNotConfigured);
+    if (!_options.AcceptDevelopmentStoreKey &&
+        ReceiptVerifier::IsDevelopmentKey(title.StorePublicKey)) {
+        return MakeError(ErrorCode::StoreNotConfigured,
+                         "the title holds the development store key, whose private half is "
+                         "public; the operator installs the store's key with bumper-admin");
+    }
     auto verified =
         ReceiptVerifier::Verify(title.StorePublicKey, request.PurchaseData, request.Signature);
     if (!verified)
@@ -483,20 +528,22 @@ Outcome<P::GrantResponse> BackendService::ValidateReceipt(
         return MakeError(ErrorCode::InvalidReceipt, "purchase data is not JSON");
     P::JsonFields fields(parsed.Value(), "purchaseData");
     std::string orderId, productId;
-    std::int64_t state = 0;
+    std::int64_t state = -1;
     fields.String("orderId", orderId);
     fields.String("productId", productId);
     fields.Int64("purchaseState", state, false);
     if (!fields.Good())
         return MakeError(ErrorCode::InvalidReceipt, fields.Report().Message);
-    if (orderId.empty() || productId.empty())
-        return MakeError(ErrorCode::InvalidReceipt, "empty order or product id");
+    if (!ValidStoreId(orderId) || !ValidStoreId(productId))
+        return MakeError(ErrorCode::InvalidReceipt,
+                         "order and product ids are 1 to 128 printable characters without spaces");
     if (state != 0)
         return MakeError(ErrorCode::PurchaseNotCompleted,
-                         "purchase state " + std::to_string(state));
+                         state == -1 ? std::string("no purchase state")
+                                     : "purchase state " + std::to_string(state));
 
-    const std::string version =
-        request.CatalogVersion.empty() ? title.StoreCatalogVersion : request.CatalogVersion;
+    // The server's catalogue, never one the client names: it decides what a receipt is worth.
+    const std::string& version = title.StoreCatalogVersion;
     if (version.empty())
         return MakeError(ErrorCode::StoreNotConfigured, "no store catalogue version");
     auto items = _store->CatalogItems(request.TitleId, version);
@@ -510,9 +557,14 @@ Outcome<P::GrantResponse> BackendService::ValidateReceipt(
             item = &candidate;
     if (!item)
         return MakeError(ErrorCode::ReceiptProductUnknown, "'" + productId + "'");
+    const bool realMoney = std::any_of(item->Prices.begin(), item->Prices.end(),
+                                       [](const P::CurrencyAmount& p) { return p.Code == "RM"; });
+    if (!realMoney)
+        return MakeError(ErrorCode::ReceiptProductUnknown,
+                         "'" + productId + "' is not sold for real money");
     P::GrantResponse draft{item->ItemId, {}, item->BundledCurrencies, {}, orderId};
-    return _store->RedeemReceipt(request.TitleId, caller.Value().PlayerId, productId, draft,
-                                 NowMs() / 1000);
+    return _store->RedeemReceipt(request.TitleId, ReceiptVerifier::StoreId(title.StorePublicKey),
+                                 caller.Value().PlayerId, productId, draft, NowMs() / 1000);
 }
 
 Outcome<P::WriteEventsResponse> BackendService::WriteEvents(const P::WriteEventsRequest& request) {
@@ -527,10 +579,18 @@ Outcome<P::WriteEventsResponse> BackendService::WriteEvents(const P::WriteEvents
     for (const auto& event : request.Events) {
         if (event.Name.empty() || event.Name.size() > kMaxEventNameBytes)
             return MakeError(ErrorCode::InvalidRequest, "event name must be 1 to 128 bytes");
-        events.push_back({event.Name, event.Timestamp, event.Body.dump()});
+        events.push_back(
+            {event.Name, event.Timestamp,
+             event.Body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+        const auto bytes = static_cast<std::int64_t>(event.Name.size() + events.back().Body.size());
+        if (bytes > _options.MaxEventBytes)
+            return MakeError(ErrorCode::EventTooLarge,
+                             "'" + event.Name + "' is " + std::to_string(bytes) + " bytes, limit " +
+                                 std::to_string(_options.MaxEventBytes));
     }
     if (!events.empty()) {
-        auto done = _store->WriteEvents(request.TitleId, caller.Value().PlayerId, events, NowMs());
+        auto done = _store->WriteEvents(request.TitleId, caller.Value().PlayerId, events, NowMs(),
+                                        _options.EventsPerPlayer);
         if (!done)
             return done.Error();
     }

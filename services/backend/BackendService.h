@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "protocol/backend/Messages.h"
+#include "services/backend/AddressRateLimiter.h"
 #include "services/backend/Store.h"
 
 namespace Services::Backend {
@@ -12,6 +13,18 @@ namespace Services::Backend {
 struct BackendServiceOptions {
     /// Unix milliseconds; the system clock when empty. Tests step their own.
     std::function<std::int64_t()> NowMs;
+    /// Whether receipts signed with the development store key count: anyone can sign them, so
+    /// only where the operator says so (the client's embedded backend).
+    bool AcceptDevelopmentStoreKey = false;
+    /// Per client address: logins a minute, and new accounts an hour; 0 limits nothing. Both
+    /// may be spent at once up to the burst.
+    double LoginsPerMinute = 60;
+    double LoginBurst = 60;
+    double AccountsPerHour = 30;
+    double AccountBurst = 10;
+    /// Analytics: largest event (name and body), and what one player may store a day.
+    std::int64_t MaxEventBytes = 8 * 1024;
+    EventQuota EventsPerPlayer{86'400'000, 2'000, 2 * 1024 * 1024};
 };
 
 /// The rules of every backend call over a Store: titles, session tickets, the wallet, user and
@@ -22,7 +35,10 @@ public:
     explicit BackendService(std::shared_ptr<Store> store, BackendServiceOptions options = {});
 
     /// Finds (or, when asked, creates) the account of the custom id and issues a ticket.
-    Outcome<Protocol::Backend::LoginResponse> Login(const Protocol::Backend::LoginRequest& request);
+    /// `clientAddress` (the peer's IP address; the HTTP layer knows it) is what the login and
+    /// account-creation rates are limited by: TooManyRequests, with RetryAfterSeconds, past them.
+    Outcome<Protocol::Backend::LoginResponse> Login(const Protocol::Backend::LoginRequest& request,
+                                                    const std::string& clientAddress);
     /// Balance of every currency of the title.
     Outcome<Protocol::Backend::GetUserInventoryResponse> GetUserInventory(
         const Protocol::Backend::GetUserInventoryRequest& request);
@@ -83,6 +99,8 @@ private:
 
     std::shared_ptr<Store> _store;
     BackendServiceOptions _options;
+    std::unique_ptr<AddressRateLimiter> _logins;
+    std::unique_ptr<AddressRateLimiter> _accounts;
 };
 
 }  // namespace Services::Backend

@@ -1,11 +1,14 @@
 #include "services/backend/ReceiptVerifier.h"
 
+#include "services/backend/DevelopmentStoreKey.h"
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <sodium.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Services::Backend {
@@ -42,6 +45,30 @@ KeyPtr ReadKey(std::string_view pem) {
 
 bool ReceiptVerifier::ReadablePublicKey(std::string_view publicKeyPem) {
     return ReadKey(publicKeyPem) != nullptr;
+}
+
+std::string ReceiptVerifier::StoreId(std::string_view publicKeyPem) {
+    KeyPtr key = ReadKey(publicKeyPem);
+    if (!key || sodium_init() < 0)
+        return {};
+    unsigned char* der = nullptr;
+    const int length = i2d_PUBKEY(key.get(), &der);
+    if (length <= 0) {
+        ERR_clear_error();
+        return {};
+    }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, der, static_cast<unsigned long long>(length));
+    OPENSSL_free(der);
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return std::string(hex, 2 * sizeof digest);
+}
+
+bool ReceiptVerifier::IsDevelopmentKey(std::string_view publicKeyPem) {
+    static const std::string development = StoreId(kDevelopmentStorePublicKey);
+    const std::string id = StoreId(publicKeyPem);
+    return !id.empty() && id == development;
 }
 
 Outcome<Done> ReceiptVerifier::Verify(std::string_view publicKeyPem, std::string_view purchaseData,

@@ -18,6 +18,11 @@ public:
         std::string_view signatureBase64);
     /// Whether the PEM text holds a public key OpenSSL can read (for the seed's checks).
     static bool ReadablePublicKey(std::string_view publicKeyPem);
+    /// The store a key stands for: hex SHA-256 of the key's DER form, the same however the PEM
+    /// text is wrapped; empty when the key cannot be read. Order ids are unique per store.
+    static std::string StoreId(std::string_view publicKeyPem);
+    /// Whether the key is the development store key, whose private half is public.
+    static bool IsDevelopmentKey(std::string_view publicKeyPem);
 };
 
 }  // namespace Services::Backend

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+
+#include "services/backend/ReceiptVerifier.h"
+#include "services/backend/SessionTickets.h"
 
 namespace Services::Backend {
 namespace {
 
 // Append only: a released step is never edited.
-constexpr std::array<const char*, 3> kSteps{
+constexpr std::array<const char*, 4> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -150,7 +154,57 @@ UPDATE balances SET last_entry_id = (
     WHERE ledger.player_id = balances.player_id AND ledger.currency = balances.currency);
 DROP INDEX ledger_by_player;
 )SQL",
+    // Hardening. Order ids are unique per store (its key), across titles; a repeat already
+    // honoured on a second title keeps its row under a store id of its own. The custom id, the
+    // guest's permanent credential, is kept hashed like session tickets. Analytics events have
+    // a daily quota per player. A statistic may refuse steps below a smallest change.
+    R"SQL(
+ALTER TABLE receipts ADD COLUMN store_id TEXT NOT NULL DEFAULT '';
+UPDATE receipts SET store_id = store_id_of(
+    (SELECT store_public_key FROM titles WHERE titles.title_id = receipts.title_id));
+UPDATE receipts SET store_id = store_id || '/' || title_id WHERE EXISTS (
+    SELECT 1 FROM receipts AS earlier
+    WHERE earlier.store_id = receipts.store_id AND earlier.order_id = receipts.order_id
+      AND (earlier.created_at < receipts.created_at
+           OR (earlier.created_at = receipts.created_at AND earlier.title_id < receipts.title_id)));
+CREATE UNIQUE INDEX receipts_by_store ON receipts(store_id, order_id);
+UPDATE players SET custom_id = custom_id_hash(custom_id);
+CREATE TABLE event_usage (
+    player_id INTEGER PRIMARY KEY REFERENCES players(player_id),
+    window_start_ms INTEGER NOT NULL,
+    events INTEGER NOT NULL,
+    bytes INTEGER NOT NULL
+);
+ALTER TABLE statistic_definitions ADD COLUMN min_change INTEGER;
+)SQL",
 };
+
+// SQL functions the steps call for what only this program computes.
+void TextFunction(sqlite3_context* context, int, sqlite3_value** values,
+                  std::string (*compute)(std::string_view)) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const std::string result = compute(
+        text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0])))
+             : std::string_view());
+    sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
+}
+
+void RegisterFunctions(SqliteConnection& connection) {
+    const auto add = [&](const char* name,
+                         void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+        if (sqlite3_create_function(connection.Handle(), name, 1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr,
+                                    nullptr) != SQLITE_OK)
+            throw SqliteError(sqlite3_errcode(connection.Handle()),
+                              std::string("cannot register ") + name);
+    };
+    add("store_id_of", [](sqlite3_context* c, int n, sqlite3_value** v) {
+        TextFunction(c, n, v, [](std::string_view pem) { return ReceiptVerifier::StoreId(pem); });
+    });
+    add("custom_id_hash", [](sqlite3_context* c, int n, sqlite3_value** v) {
+        TextFunction(c, n, v, [](std::string_view id) { return SessionTickets::CustomIdHash(id); });
+    });
+}
 
 }  // namespace
 
@@ -175,6 +229,7 @@ void SchemaMigrations::Migrate(SqliteConnection& connection, std::int64_t now, i
         "CREATE TABLE IF NOT EXISTS schema_migrations ("
         "version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
     const int current = CurrentVersion(connection);
+    RegisterFunctions(connection);
     if (current > LatestVersion()) {
         throw SqliteError(SQLITE_ERROR, "database schema version " + std::to_string(current) +
                                             " is newer than this program's " +

@@ -47,4 +47,12 @@ std::string SessionTickets::Hash(std::string_view ticket) {
     return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
 }
 
+std::string SessionTickets::CustomIdHash(std::string_view customId) {
+    const std::string digest = Hash(customId);
+    std::array<char, 65> hex{};
+    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(digest.data()),
+                   digest.size());
+    return std::string(hex.data(), 64);
+}
+
 }  // namespace Services::Backend

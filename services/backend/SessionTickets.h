@@ -15,6 +15,9 @@ public:
     static bool WellFormed(std::string_view ticket);
     /// The digest under which the store keeps a ticket (32 raw bytes).
     static std::string Hash(std::string_view ticket);
+    /// The form under which the store keeps a custom id, the guest's permanent credential:
+    /// its SHA-256 as 64 lowercase hex digits.
+    static std::string CustomIdHash(std::string_view customId);
 };
 
 }  // namespace Services::Backend

@@ -1,6 +1,11 @@
 #include "services/backend/SqliteStore.h"
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <limits>
 #include <optional>
 #include <queue>
 
@@ -247,8 +252,8 @@ Outcome<std::optional<StatisticDefinition>> SqliteStore::FindStatistic(const std
     using R = std::optional<StatisticDefinition>;
     return Read<R>([&](SqliteConnection& db) -> Outcome<R> {
         auto select = db.Prepare(
-            "SELECT name, aggregation, max_change, min_interval_ms FROM statistic_definitions "
-            "WHERE title_id = ? AND name = ?");
+            "SELECT name, aggregation, max_change, min_interval_ms, min_change FROM "
+            "statistic_definitions WHERE title_id = ? AND name = ?");
         select.Bind(1, titleId).Bind(2, name);
         if (!select.Step())
             return R{};
@@ -258,6 +263,8 @@ Outcome<std::optional<StatisticDefinition>> SqliteStore::FindStatistic(const std
         if (!select.IsNull(2))
             definition.MaxChange = select.Int(2);
         definition.MinIntervalMs = select.Int(3);
+        if (!select.IsNull(4))
+            definition.MinChange = select.Int(4);
         return R(definition);
     });
 }
@@ -577,15 +584,16 @@ Outcome<Done> SqliteStore::SetDisplayName(std::int64_t playerId, const std::stri
     });
 }
 
-Outcome<GrantResponse> SqliteStore::RedeemReceipt(const std::string& titleId, std::int64_t playerId,
+Outcome<GrantResponse> SqliteStore::RedeemReceipt(const std::string& titleId,
+                                                  const std::string& storeId, std::int64_t playerId,
                                                   const std::string& productId,
                                                   const GrantResponse& draft, std::int64_t at) {
     return Write<GrantResponse>(
         Durability::Full, [&](SqliteConnection& db) -> Outcome<GrantResponse> {
             {
                 auto select = db.Prepare(
-                    "SELECT player_id, result FROM receipts WHERE title_id = ? AND order_id = ?");
-                select.Bind(1, titleId).Bind(2, draft.OrderId);
+                    "SELECT player_id, result FROM receipts WHERE store_id = ? AND order_id = ?");
+                select.Bind(1, storeId).Bind(2, draft.OrderId);
                 if (select.Step()) {
                     if (select.Int(0) != playerId)
                         return MakeError(ErrorCode::ReceiptOfOtherPlayer, "order " + draft.OrderId);
@@ -605,22 +613,62 @@ Outcome<GrantResponse> SqliteStore::RedeemReceipt(const std::string& titleId, st
             result.Balances = balances.Value();
             db.Prepare(
                   "INSERT INTO receipts (title_id, order_id, player_id, product_id, result, "
-                  "created_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?)")
+                  "created_at, store_id) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)")
                 .Bind(1, titleId)
                 .Bind(2, draft.OrderId)
                 .Bind(3, playerId)
                 .Bind(4, productId)
                 .Bind(5, Protocol::Backend::ToJson(result).dump())
                 .Bind(6, at)
+                .Bind(7, storeId)
                 .Run();
             return result;
         });
 }
 
 Outcome<Done> SqliteStore::WriteEvents(const std::string& titleId, std::int64_t playerId,
-                                       const std::vector<StoredEvent>& events, std::int64_t atMs) {
+                                       const std::vector<StoredEvent>& events, std::int64_t atMs,
+                                       const EventQuota& quota) {
+    if (FreeBytes() < _options.EventDiskReserveBytes)
+        return MakeError(ErrorCode::StorageLow, "try again later");
+    std::int64_t bytes = 0;
+    for (const auto& event : events)
+        bytes += static_cast<std::int64_t>(event.Name.size() + event.Body.size());
+    const auto count = static_cast<std::int64_t>(events.size());
     return Write<Done>(Durability::Normal, [&](SqliteConnection& db) -> Outcome<Done> {
+        std::int64_t windowStart = atMs, usedEvents = 0, usedBytes = 0;
+        {
+            auto select = db.Prepare(
+                "SELECT window_start_ms, events, bytes FROM event_usage WHERE player_id = ?");
+            select.Bind(1, playerId);
+            if (select.Step() && atMs - select.Int(0) < quota.WindowMs) {
+                windowStart = select.Int(0);
+                usedEvents = select.Int(1);
+                usedBytes = select.Int(2);
+            }
+        }
+        if ((quota.MaxEvents > 0 && usedEvents + count > quota.MaxEvents) ||
+            (quota.MaxBytes > 0 && usedBytes + bytes > quota.MaxBytes)) {
+            auto refused = MakeError(
+                ErrorCode::EventQuotaExceeded,
+                std::to_string(usedEvents) + " events of " + std::to_string(usedBytes) +
+                    " bytes stored in this window, limits " + std::to_string(quota.MaxEvents) +
+                    " and " + std::to_string(quota.MaxBytes));
+            refused.RetryAfterSeconds =
+                std::max<std::int64_t>(1, (windowStart + quota.WindowMs - atMs + 999) / 1000);
+            return refused;
+        }
+        db.Prepare(
+              "INSERT INTO event_usage (player_id, window_start_ms, events, bytes) "
+              "VALUES (?, ?, ?, ?) ON CONFLICT (player_id) DO UPDATE SET "
+              "window_start_ms = excluded.window_start_ms, events = excluded.events, "
+              "bytes = excluded.bytes")
+            .Bind(1, playerId)
+            .Bind(2, windowStart)
+            .Bind(3, usedEvents + count)
+            .Bind(4, usedBytes + bytes)
+            .Run();
         for (const auto& event : events) {
             db.Prepare(
                   "INSERT INTO events (title_id, player_id, name, client_time_ms, body, "
@@ -636,6 +684,30 @@ Outcome<Done> SqliteStore::WriteEvents(const std::string& titleId, std::int64_t 
         }
         return Done{};
     });
+}
+
+Outcome<Done> SqliteStore::SetStorePublicKey(const std::string& titleId, const std::string& pem) {
+    return Write<Done>(Durability::Full, [&](SqliteConnection& db) -> Outcome<Done> {
+        auto title = db.Prepare("SELECT 1 FROM titles WHERE title_id = ?");
+        title.Bind(1, titleId);
+        if (!title.Step())
+            return MakeError(ErrorCode::UnknownTitle, titleId);
+        db.Prepare("UPDATE titles SET store_public_key = ? WHERE title_id = ?")
+            .Bind(1, pem)
+            .Bind(2, titleId)
+            .Run();
+        return Done{};
+    });
+}
+
+std::int64_t SqliteStore::FreeBytes() const {
+    if (_options.FreeBytes)
+        return _options.FreeBytes();
+    struct statvfs fs {};
+    const std::string folder = std::filesystem::path(_options.Path).parent_path().string();
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &fs) != 0)
+        return std::numeric_limits<std::int64_t>::max();  // unknown: do not stop analytics
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 Outcome<std::int64_t> SqliteStore::CountEvents(const std::string& titleId) {
@@ -657,7 +729,10 @@ Outcome<Done> SqliteStore::Seed(const TitleSeed& seed, std::int64_t at) {
               "max_user_data_total_bytes, max_user_data_keys) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
               "ON CONFLICT (title_id) DO UPDATE SET display_name = excluded.display_name, "
               "allow_client_add_currency = excluded.allow_client_add_currency, "
-              "store_public_key = excluded.store_public_key, "
+              // The store's key is installed by the operator: a seed sets it only where the
+              // title has none.
+              "store_public_key = CASE WHEN titles.store_public_key = '' THEN "
+              "excluded.store_public_key ELSE titles.store_public_key END, "
               "store_catalog_version = excluded.store_catalog_version, "
               "ticket_lifetime_seconds = excluded.ticket_lifetime_seconds, "
               "max_user_data_value_bytes = excluded.max_user_data_value_bytes, "
@@ -689,15 +764,16 @@ Outcome<Done> SqliteStore::Seed(const TitleSeed& seed, std::int64_t at) {
         for (const auto& s : seed.Statistics) {
             auto upsert = db.Prepare(
                 "INSERT INTO statistic_definitions (title_id, name, aggregation, max_change, "
-                "min_interval_ms) "
-                "VALUES (?, ?, ?, ?, ?) ON CONFLICT (title_id, name) DO UPDATE SET "
+                "min_interval_ms, min_change) "
+                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (title_id, name) DO UPDATE SET "
                 "aggregation = excluded.aggregation, max_change = excluded.max_change, "
-                "min_interval_ms = excluded.min_interval_ms");
+                "min_interval_ms = excluded.min_interval_ms, min_change = excluded.min_change");
             upsert.Bind(1, t.TitleId)
                 .Bind(2, s.Name)
                 .Bind(3, std::string_view(AggregationName(s.Mode)))
                 .Bind(4, s.MaxChange)
                 .Bind(5, s.MinIntervalMs)
+                .Bind(6, s.MinChange)
                 .Run();
         }
         for (const auto& [key, value] : seed.TitleData) {

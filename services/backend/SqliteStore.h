@@ -18,6 +18,11 @@ struct SqliteStoreOptions {
     /// Test hook called at named points inside write transactions ("balance_change" before each
     /// balance row); throwing from it fails the transaction there.
     std::function<void(const char* point)> FailPoint;
+    /// Analytics events are refused (StorageLow) while the database's file system has less
+    /// free space than this, so that money and saves can still be written.
+    std::int64_t EventDiskReserveBytes = 64 << 20;
+    /// Free bytes of the database's file system; statvfs when empty (tests step their own).
+    std::function<std::int64_t()> FreeBytes;
 };
 
 /// The default Store: one SQLite file in WAL mode, one group-committing writer connection and a
@@ -65,11 +70,14 @@ public:
                                                      std::size_t count) override;
     Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) override;
     Outcome<Protocol::Backend::GrantResponse> RedeemReceipt(
-        const std::string& titleId, std::int64_t playerId, const std::string& productId,
-        const Protocol::Backend::GrantResponse& draft, std::int64_t at) override;
+        const std::string& titleId, const std::string& storeId, std::int64_t playerId,
+        const std::string& productId, const Protocol::Backend::GrantResponse& draft,
+        std::int64_t at) override;
     Outcome<Done> WriteEvents(const std::string& titleId, std::int64_t playerId,
-                              const std::vector<StoredEvent>& events, std::int64_t atMs) override;
+                              const std::vector<StoredEvent>& events, std::int64_t atMs,
+                              const EventQuota& quota) override;
     Outcome<std::int64_t> CountEvents(const std::string& titleId) override;
+    Outcome<Done> SetStorePublicKey(const std::string& titleId, const std::string& pem) override;
     Outcome<Done> Seed(const TitleSeed& seed, std::int64_t at) override;
     Outcome<std::vector<PlayerRecord>> ListPlayers(const std::string& titleId, std::size_t limit,
                                                    std::size_t offset) override;
@@ -81,6 +89,7 @@ private:
     SqliteStore(const SqliteStoreOptions& options, std::unique_ptr<SqliteConnection> writer,
                 std::unique_ptr<WalCheckpointer> checkpointer);
 
+    std::int64_t FreeBytes() const;
     template <typename T>
     Outcome<T> Read(const std::function<Outcome<T>(SqliteConnection&)>& read);
     template <typename T>

@@ -45,6 +45,7 @@ struct StatisticDefinition {
     Aggregation Mode = Aggregation::Sum;
     std::optional<std::int64_t> MaxChange;  // largest |change| of one update
     std::int64_t MinIntervalMs = 0;         // shortest time between two updates
+    std::optional<std::int64_t> MinChange;  // smallest change of one update; -MaxChange if none
 };
 
 struct StoredStatistic {
@@ -128,6 +129,13 @@ struct StoredEvent {
     std::string Body;  // JSON text
 };
 
+/// What one player may store in analytics events per window; 0: no limit.
+struct EventQuota {
+    std::int64_t WindowMs = 86'400'000;
+    std::int64_t MaxEvents = 0;
+    std::int64_t MaxBytes = 0;  // names and bodies
+};
+
 /// Everything a seed writes for one title.
 struct TitleSeed {
     TitleRecord Title;
@@ -151,7 +159,8 @@ public:
                                                                       const std::string& name) = 0;
 
     /// Finds the account of the custom id (creating it with the deposits when `create` and none
-    /// exists; AccountNotFound otherwise) and stores the session.
+    /// exists; AccountNotFound otherwise) and stores the session. Custom ids reach the store
+    /// hashed (SessionTickets::CustomIdHash), here and in FindPlayer and PlayerRecord.
     virtual Outcome<LoginRecord> Login(const std::string& titleId, const std::string& customId,
                                        bool create, const std::vector<CurrencyRecord>& deposits,
                                        const NewSession& session) = 0;
@@ -172,6 +181,9 @@ public:
     virtual Outcome<Done> UpdateUserData(std::int64_t playerId,
                                          const std::map<std::string, std::string>& data,
                                          const UserDataLimits& limits, std::int64_t at) = 0;
+
+    /// Installs the key that verifies a title's store receipts (PEM; the caller has checked it).
+    virtual Outcome<Done> SetStorePublicKey(const std::string& titleId, const std::string& pem) = 0;
 
     virtual Outcome<std::map<std::string, std::string>> TitleData(
         const std::string& titleId, const std::vector<std::string>& keys) = 0;
@@ -194,16 +206,21 @@ public:
     /// Stores the player's display name as given; the caller has checked it.
     virtual Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) = 0;
 
-    /// Grants `draft.Granted` once per (title, order id): fills the balances, stores and answers
-    /// the result. The same order of the same player answers the stored result and grants
-    /// nothing; of another player, ReceiptOfOtherPlayer.
+    /// Grants `draft.Granted` once per (store, order id), whatever the title: fills the
+    /// balances, stores and answers the result. The same order of the same player answers the
+    /// stored result and grants nothing; of another player, ReceiptOfOtherPlayer. Order ids
+    /// compare byte for byte.
     virtual Outcome<Protocol::Backend::GrantResponse> RedeemReceipt(
-        const std::string& titleId, std::int64_t playerId, const std::string& productId,
-        const Protocol::Backend::GrantResponse& draft, std::int64_t at) = 0;
+        const std::string& titleId, const std::string& storeId, std::int64_t playerId,
+        const std::string& productId, const Protocol::Backend::GrantResponse& draft,
+        std::int64_t at) = 0;
 
+    /// Stores the events, all or none, within the player's quota: EventQuotaExceeded (with
+    /// RetryAfterSeconds) past it. A store may refuse analytics with StorageLow to keep its
+    /// disk for money and saves.
     virtual Outcome<Done> WriteEvents(const std::string& titleId, std::int64_t playerId,
-                                      const std::vector<StoredEvent>& events,
-                                      std::int64_t atMs) = 0;
+                                      const std::vector<StoredEvent>& events, std::int64_t atMs,
+                                      const EventQuota& quota) = 0;
     virtual Outcome<std::int64_t> CountEvents(const std::string& titleId) = 0;
 
     /// Writes a title's seed in one transaction: settings, currencies, statistics and title

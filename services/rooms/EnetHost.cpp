@@ -33,12 +33,28 @@ Platform::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint1
     return created;
 }
 
-Platform::Result<ENetHost*> EnetHost::CreateFor(const RoomServerConfig& config,
+Platform::Result<ENetHost*> EnetHost::CreateFor(const RoomServerConfig& config, std::size_t peers,
                                                 const std::string& host, std::uint16_t port,
                                                 Protocol::Rooms::Endpoint& bound) {
-    const std::size_t peers =
-        std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, std::size_t(config.MaxCcu) + 64);
-    return Create(host, port, peers, config.Limits.MaxMessageBytes * 4, bound);
+    auto created = Create(host, port, peers, config.Limits.MaxMessageBytes * 4, bound);
+    if (created) {
+        // ENet's 256 KiB overflows under a burst of a few hundred rooms; the kernel caps this
+        // at net.core.rmem_max by itself.
+        enet_socket_set_option(created.Value()->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    }
+    return created;
+}
+
+std::size_t EnetHost::EndpointPeers(const RoomServerConfig& config) {
+    return std::min<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID,
+                                 std::size_t(std::max(config.MaxCcu, 1)) + RefusalPeers);
+}
+
+std::size_t EnetHost::WorkerPeers(const RoomServerConfig& config) {
+    const std::size_t workers = std::size_t(std::max(config.Workers, 1));
+    const std::size_t users = std::size_t(std::max(config.MaxCcu, 1));
+    const std::size_t share = (users * 3 + 2 * workers - 1) / (2 * workers);
+    return std::min(EndpointPeers(config), share + RefusalPeers);
 }
 
 std::string EnetHost::PeerName(const ENetPeer* peer) {

@@ -19,11 +19,19 @@ public:
     static Platform::Result<ENetHost*> Create(const std::string& host, std::uint16_t port,
                                               std::size_t peers, std::size_t maxPacketBytes,
                                               Protocol::Rooms::Endpoint& bound);
-    /// A server host sized for the configured user limit plus room for users beyond it (so
-    /// they can be told why they are refused), with the message ceiling of the limits.
-    static Platform::Result<ENetHost*> CreateFor(const RoomServerConfig& config,
+    /// A server host for `peers` peers with the message ceiling of the limits and a receive
+    /// buffer for bursts (as large as net.core.rmem_max allows, up to 4 MiB).
+    static Platform::Result<ENetHost*> CreateFor(const RoomServerConfig& config, std::size_t peers,
                                                  const std::string& host, std::uint16_t port,
                                                  Protocol::Rooms::Endpoint& bound);
+    /// Peers beyond a host's users, so that refused users can still be told why.
+    static constexpr std::size_t RefusalPeers = 64;
+    /// The endpoint's peer table: every user passes through it, plus the refusal margin.
+    static std::size_t EndpointPeers(const RoomServerConfig& config);
+    /// A worker's peer table: its share of the users with half again for rooms that hash
+    /// unevenly, plus the refusal margin; never more than the endpoint's. Every ENet pass walks
+    /// the whole table, so it is sized to what the worker can actually be asked to hold.
+    static std::size_t WorkerPeers(const RoomServerConfig& config);
     /// "a.b.c.d:port" of a peer, for log lines.
     static std::string PeerName(const ENetPeer* peer);
 

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "services/rooms/EnetHost.h"
@@ -14,14 +19,20 @@ namespace Services::Rooms {
 /// turn the server handles its mailbox, then the host's traffic, and every 100 ms its
 /// housekeeping; when stopped it shuts its peers down before the thread ends. The server gives
 /// HandleMailbox(), Housekeeping(now), ShutdownPeers() and the EnetHost::ServiceEvents handlers.
+/// Between turns the thread sleeps on its socket and a wake-up descriptor: a datagram, Wake()
+/// or Stop() end the sleep, so a host without peers costs nothing between housekeeping passes.
 class EnetServerThread {
 public:
     using Clock = std::chrono::steady_clock;
 
-    EnetServerThread() = default;
+    EnetServerThread() : _wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     EnetServerThread(const EnetServerThread&) = delete;
     EnetServerThread& operator=(const EnetServerThread&) = delete;
-    ~EnetServerThread() { Stop(); }
+    ~EnetServerThread() {
+        Stop();
+        if (_wake >= 0)
+            close(_wake);
+    }
 
     /// The bound host; owned, destroyed by Stop.
     ENetHost* Host = nullptr;
@@ -31,9 +42,17 @@ public:
     void Start(Server& server) {
         _thread = std::thread([this, &server] { Run(server); });
     }
+    /// Thread-safe: ends the current sleep so the mailbox is read now.
+    void Wake() {
+        if (_wake >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = write(_wake, &one, sizeof one);
+        }
+    }
     /// Ends the turns, joins the thread and destroys the host. Idempotent.
     void Stop() {
         _stop = true;
+        Wake();
         if (_thread.joinable())
             _thread.join();
         if (Host) {
@@ -43,8 +62,9 @@ public:
     }
 
 private:
-    static constexpr enet_uint32 ServiceWaitMs = 1;  // short, so mailbox work goes out fast
-    static constexpr int EventsPerTurn = 4096;       // then look at the mailbox again
+    // With peers, ENet's retransmissions and pings want a pass at least this often.
+    static constexpr int ServiceWaitMs = 1;
+    static constexpr int EventsPerTurn = 4096;  // then look at the mailbox again
     static constexpr auto HousekeepingEvery = std::chrono::milliseconds(100);
 
     template <typename Server>
@@ -52,18 +72,34 @@ private:
         auto lastHousekeeping = Clock::now();
         while (!_stop.load(std::memory_order_relaxed)) {
             server.HandleMailbox();
-            EnetHost::ServiceEvents(Host, server, ServiceWaitMs, EventsPerTurn);
+            EnetHost::ServiceEvents(Host, server, 0, EventsPerTurn);
             const auto now = Clock::now();
             if (now - lastHousekeeping >= HousekeepingEvery) {
                 lastHousekeeping = now;
                 server.Housekeeping(now);
             }
+            int waitMs = ServiceWaitMs;
+            if (Host->connectedPeers == 0) {
+                const auto untilHousekeeping = std::chrono::ceil<std::chrono::milliseconds>(
+                    lastHousekeeping + HousekeepingEvery - Clock::now());
+                waitMs = static_cast<int>(std::max<std::int64_t>(0, untilHousekeeping.count()));
+            }
+            Sleep(waitMs);
         }
         server.ShutdownPeers();
     }
 
+    void Sleep(int waitMs) {
+        pollfd fds[2] = {{Host->socket, POLLIN, 0}, {_wake, POLLIN, 0}};
+        if (poll(fds, _wake >= 0 ? 2 : 1, waitMs) > 0 && (fds[1].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(_wake, &count, sizeof count);
+        }
+    }
+
     std::thread _thread;
     std::atomic<bool> _stop{false};
+    int _wake = -1;
 };
 
 }  // namespace Services::Rooms

@@ -40,7 +40,8 @@ GameWorker::~GameWorker() {
 }
 
 Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
-    auto created = EnetHost::CreateFor(_config, host, port, _address);
+    auto created =
+        EnetHost::CreateFor(_config, EnetHost::WorkerPeers(_config), host, port, _address);
     if (!created)
         return Platform::Error{created.ErrorText()};
     _loop.Host = created.Value();
@@ -60,6 +61,15 @@ void GameWorker::HandleMailbox() {
     for (SeatRequest& request : _requests.TakeAll()) {
         SeatAnswer answer;
         answer.RequestId = request.RequestId;
+        // A seat needs a peer of this worker's table later; the margin stays for refusals.
+        if (_peers.size() + _reservations.size() + EnetHost::RefusalPeers >=
+            _loop.Host->peerCount) {
+            answer.Code = static_cast<std::int32_t>(JoinFailedCode::GameFull);
+            answer.Message = "Game server full";
+            _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
+            _answers(std::move(answer));
+            continue;
+        }
         const std::string key = RoomKey(request.GameVersion, request.RoomName);
         auto room = _rooms.find(key);
         if (room == _rooms.end()) {

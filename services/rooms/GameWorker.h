@@ -48,7 +48,10 @@ public:
     /// The bound address of this worker's host.
     const Protocol::Rooms::Endpoint& Address() const { return _address; }
     /// Thread-safe: queues a seat request for the worker's thread.
-    void Post(SeatRequest request) { _requests.Post(std::move(request)); }
+    void Post(SeatRequest request) {
+        _requests.Post(std::move(request));
+        _loop.Wake();
+    }
 
 private:
     struct Peer {

@@ -43,7 +43,8 @@ std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view
 }
 
 Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port) {
-    auto created = EnetHost::CreateFor(_config, host, port, _address);
+    auto created =
+        EnetHost::CreateFor(_config, EnetHost::EndpointPeers(_config), host, port, _address);
     if (!created)
         return Platform::Error{created.ErrorText()};
     _loop.Host = created.Value();

@@ -46,7 +46,10 @@ public:
     const Protocol::Rooms::Endpoint& Address() const { return _address; }
 
     /// Thread-safe: a worker's answer to a seat request.
-    void Post(SeatAnswer answer) { _answers.Post(std::move(answer)); }
+    void Post(SeatAnswer answer) {
+        _answers.Post(std::move(answer));
+        _loop.Wake();
+    }
 
     /// The worker owning a room: FNV-1a of version, a zero byte and name, modulo the count.
     static std::size_t WorkerFor(std::string_view gameVersion, std::string_view roomName,

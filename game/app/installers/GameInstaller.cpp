@@ -2,6 +2,7 @@
 
 #include "game/app/signals/CoreGameplaySignals.h"
 #include "game/app/signals/GameplaySignals.h"
+#include "game/gameplay/hud/RadarModel.h"
 #include "game/rooms/PlayerTeamManager.h"
 #include "game/rooms/ServerCallbackService.h"
 #include "game/rooms/TeamManager.h"
@@ -21,6 +22,8 @@ void GameInstaller::InstallBindings(Platform::DiContainer& container) {
 
     // Initialized when the scene starts and disposed when it ends.
     container.BindInterfacesAndSelfTo<Game::Scripts::ServerCallbackService>().AsSingle();
+    // Shared by the radar panel and every object on it.
+    container.Bind<Radar::RadarModel>().AsSingle();
     // Made with the scene, since nothing asks for them, and disposed when it ends.
     container.BindInterfacesAndSelfTo<Modules::GameTeam::TeamManager>().AsSingle().NonLazy();
     container.BindInterfacesAndSelfTo<Modules::GameTeam::PlayerTeamManager>().AsSingle().NonLazy();

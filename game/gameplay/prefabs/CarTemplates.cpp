@@ -7,6 +7,7 @@
 #include "game/gameplay/LookAtEndPoint.h"
 #include "game/gameplay/NetworkDestroyDelay.h"
 #include "game/gameplay/PlayerGameInit.h"
+#include "game/gameplay/hud/AddToRadarController.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -89,6 +90,7 @@ void CarTemplates::BuildCar(Platform::GameObject& root, const Look& look) {
     damage.exp = &BuildExplosion;
     root.AddComponent<PlayerGameInit>();
     root.AddComponent<CarNamePlate>();
+    CoreEngine::Scripts::Radar::AddToRadarController::AddTo(root, look.Tint);
 
     // The front wheels sit where the garage picture has them, under the body's edge.
     const float scale = CarSize.x / 64.f;  // world units per picture pixel

@@ -75,3 +75,33 @@ TEST(BumperBackend, RefusesABadListenAddress) {
     ASSERT_GT(program.Pid(), 0);
     EXPECT_EQ(program.Wait(15), 2);
 }
+
+TEST(BumperBackend, SaysInItsFirstLinesWhetherTheDevelopmentStoreKeyIsTrusted) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("bumper-backend-devkey-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto firstLine = [&](bool trusted) {
+        std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend",
+                                      "--listen",
+                                      "127.0.0.1:0",
+                                      "--db",
+                                      (dir / "b.db").string(),
+                                      "--seed",
+                                      std::string(BUMPER_SOURCE_DIR) + "/assets/backend",
+                                      "--quiet"};
+        if (trusted)
+            args.push_back("--dev-store-key");
+        ChildProcess program(args, ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
+                                                                ChildProcess::Other::DevNull));
+        const std::string line = program.ReadLine(20);
+        program.Signal(SIGTERM);
+        program.Wait(15);
+        return line;
+    };
+    EXPECT_NE(firstLine(false).find("title bumper-rally holds only the development store key: its "
+                                    "receipts are refused"),
+              std::string::npos);
+    EXPECT_NE(firstLine(true).find("WARNING: --dev-store-key"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}

@@ -150,8 +150,8 @@ TEST(SaveDurability, AClientKilledAtRandomMomentsOfASessionNeverLosesWhatItSaved
 
         // The backend holds the newest state the killed client had saved.
         Platform::Preferences prefs(profile);
-        auto login =
-            backend->Service->Login({"bumper-rally", prefs.GetString("guest_account_id"), false});
+        auto login = backend->Service->Login(
+            {"bumper-rally", prefs.GetString("guest_account_id"), false}, "127.0.0.1");
         ASSERT_TRUE(login);
         Protocol::Backend::GetUserDataRequest read;
         read.TitleId = "bumper-rally";

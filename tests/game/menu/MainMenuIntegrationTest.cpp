@@ -13,6 +13,7 @@
 #include "game/util/SerializeHelper.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"
+#include "services/backend/SessionTickets.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ public:
     }
     std::int64_t PlayerId() {
         const std::string guest = Client.Prefs->GetString("guest_account_id");
-        auto player = Backend->Store->FindPlayer("bumper-rally", guest);
+        auto player = Backend->Store->FindPlayer(
+            "bumper-rally", Services::Backend::SessionTickets::CustomIdHash(guest));
         EXPECT_TRUE(player.Ok() && player.Value().has_value()) << guest;
         return player.Ok() && player.Value() ? player.Value()->PlayerId : 0;
     }

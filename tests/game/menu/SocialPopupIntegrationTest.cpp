@@ -34,6 +34,7 @@ protected:
         auto statistics = client.Root->Resolve<Modules::Cloud::ITitleStatisticsStorage>();
         const std::int64_t player = std::stoll(client.Backend->PlayerId());
         for (int race = 1; race <= races; ++race) {
+            Backend->AheadMs += 60'000;  // the drive to the next end point
             statistics->UpdateStatistics(SocialPopupController::Statistic, 1);
             ASSERT_TRUE(PumpUntil(client.Engine, [&] {
                 auto stored = Backend->Store->Statistics(player);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,6 +76,9 @@ public:
     std::shared_ptr<Services::Backend::SqliteStore> Store;
     std::unique_ptr<Services::Backend::BackendService> Service;
     int Port = 0;
+    /// How far the backend's clock runs ahead of the system's: tests step it (a race won twice
+    /// needs the drive between the wins).
+    std::atomic<std::int64_t> AheadMs{0};
 
 private:
     LiveBackend() {
@@ -83,7 +88,17 @@ private:
         if (!opened)
             throw std::runtime_error(opened.Error().Message);
         Store = std::move(opened).Value();
-        Service = std::make_unique<Services::Backend::BackendService>(Store);
+        Services::Backend::BackendServiceOptions serviceOptions;  // as the embedded backend
+        serviceOptions.NowMs = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count() +
+                   AheadMs.load();
+        };
+        serviceOptions.AcceptDevelopmentStoreKey = true;
+        serviceOptions.LoginsPerMinute = 0;
+        serviceOptions.AccountsPerHour = 0;
+        Service = std::make_unique<Services::Backend::BackendService>(Store, serviceOptions);
     }
 
     std::unique_ptr<Services::Backend::BackendHttpServer> _server;

@@ -82,5 +82,18 @@ TEST_F(AnalyticsBackend, EventsReachTheBackendInBatchesAndLosingItLosesNoEvent) 
     EXPECT_EQ(FileLines(), 8u);
 }
 
+TEST_F(AnalyticsBackend, ABatchWithAnEventOverTheBackendsSizeLimitIsDroppedNotSentForEver) {
+    Def.BatchSize = 1;
+    auto analytics = AnalyticsClient::Create(Engine, Client, Def);
+    bool loggedIn = false;
+    Client->LoginWithCustomId("analytics-device", true, [&](const auto&) { loggedIn = true; }, {});
+    ASSERT_TRUE(Await([&] { return loggedIn; }));
+    analytics->Record("huge", {{"body", std::string(9000, 'x')}});
+    analytics->Record("after", {{"body", "small"}});
+    ASSERT_TRUE(Await([&] { return analytics->Waiting() == 0; }));
+    EXPECT_EQ(Stored(), 1);
+    EXPECT_EQ(FileLines(), 2u);  // the file keeps both
+}
+
 }  // namespace
 }  // namespace Platform::Analytics

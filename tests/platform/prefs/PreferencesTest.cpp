@@ -333,9 +333,18 @@ TEST_F(PreferencesTest, UnreadableStoreWithoutGoodBackupIsMovedAsideNotOverwritt
              WriteBytes(Backup(), garbage);
          },
          2, "the backup is unreadable too"},
-        {"key file lost", [&] { fs::remove(_folder / "prefs.key"); }, 2, "prefs.key is missing"},
-        {"key file damaged", [&] { WriteBytes(_folder / "prefs.key", garbage); }, 3,
-         "the key file was unusable"},
+        {"both key files lost",
+         [&] {
+             fs::remove(_folder / "prefs.key");
+             fs::remove(_folder / "prefs.key.bak");
+         },
+         2, "prefs.key is missing"},
+        {"both key files damaged",
+         [&] {
+             WriteBytes(_folder / "prefs.key", garbage);
+             WriteBytes(_folder / "prefs.key.bak", garbage);
+         },
+         4, "prefs.key was unusable (wrong size)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -365,6 +374,49 @@ TEST_F(PreferencesTest, UnreadableStoreWithoutGoodBackupIsMovedAsideNotOverwritt
         for (const auto& path : BrokenFiles())
             after.push_back(ReadBytes(path));
         EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(PreferencesTest, OneDamagedCopyOfTheKeyKeepsTheIdentityAndIsWrittenAgain) {
+    const fs::path key = _folder / "prefs.key";
+    const fs::path copy = _folder / "prefs.key.bak";
+    const auto flip = [](const fs::path& path) {
+        Bytes bytes = ReadBytes(path);
+        bytes[5] ^= 0x01;
+        WriteBytes(path, bytes);
+    };
+    const auto truncate = [](const fs::path& path) {
+        Bytes bytes = ReadBytes(path);
+        bytes.resize(bytes.size() / 2);
+        WriteBytes(path, bytes);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Damage;
+        std::size_t BrokenCount;  // the damaged copy, moved aside
+    } cases[] = {
+        {"key deleted", [&] { fs::remove(key); }, 0},
+        {"key truncated", [&] { truncate(key); }, 1},
+        {"key flipped", [&] { flip(key); }, 1},
+        {"copy deleted", [&] { fs::remove(copy); }, 0},
+        {"copy flipped", [&] { flip(copy); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(_folder);
+        fs::create_directory(_folder);
+        WriteTwoGenerations();
+        const Bytes good = ReadBytes(key);
+        ASSERT_EQ(ReadBytes(copy), good);
+        c.Damage();
+        {
+            Preferences prefs(_folder);
+            EXPECT_EQ(prefs.GetString("guest_account_id"), "0f8fad5b-d9cb-469f-a165-70867728950e");
+            EXPECT_EQ(prefs.GetInt("ads_showed"), 1);
+        }
+        EXPECT_EQ(ReadBytes(key), good);
+        EXPECT_EQ(ReadBytes(copy), good);
+        EXPECT_EQ(BrokenFiles().size(), c.BrokenCount);
     }
 }
 

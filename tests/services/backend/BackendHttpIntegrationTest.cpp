@@ -285,9 +285,11 @@ TEST_F(HttpFixture, TextWithQuotesAndSqlFragmentsIsStoredAsItIs) {
     auto answer = Call(read);
     ASSERT_EQ(answer.Status, 200);
     EXPECT_EQ(answer.Body["data"][R"(key'"; --)"].get<std::string>(), value);
-    auto player = Backend.Store->FindPlayer("title-a", customId).Value();
+    // Kept hashed, like a session ticket, so the stored form of such text is its digest.
+    auto player =
+        Backend.Store->FindPlayer("title-a", B::SessionTickets::CustomIdHash(customId)).Value();
     ASSERT_TRUE(player);
-    EXPECT_EQ(player->CustomId, customId);
+    EXPECT_EQ(player->CustomId, B::SessionTickets::CustomIdHash(customId));
 }
 
 TEST_F(HttpFixture, HealthAndMetricsOnlyOnTheOperatorAddress) {
@@ -514,4 +516,31 @@ TEST_F(SaturatedFixture, ASaturatedServerAnswersBusyAtOnceAndServesOnceFree) {
             EXPECT_EQ(answer.Code(), ErrorCode::ServerBusy);
         }
     EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-after", true}).Status, 200);
+}
+
+TEST(BackendHttp, LoginsPastTheAddressRateAreAnswered429WithRetryAfter) {
+    ServiceFixture backend;
+    B::BackendServiceOptions options;
+    options.LoginsPerMinute = 2;
+    options.LoginBurst = 2;
+    B::BackendService service(backend.Store, options);
+    B::BackendHttpServerOptions httpOptions;
+    httpOptions.KeepAliveTimeoutSeconds = 1;
+    B::BackendHttpServer server(service, httpOptions);
+    ASSERT_TRUE(server.Bind("127.0.0.1", 0).Ok());
+    server.Start();
+    {
+        httplib::Client client("127.0.0.1", server.Port());
+        const std::string body = P::ToJson(P::LoginRequest{"title-a", "guest-0001", true}).dump();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(client.Post("/v1/LoginWithCustomId", body, "application/json")->status, 200);
+        auto refused = client.Post("/v1/LoginWithCustomId", body, "application/json");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 429);
+        EXPECT_EQ(refused->get_header_value("Retry-After"), "30");
+        P::ErrorReport report;
+        ASSERT_TRUE(P::ReadErrorBody(refused->body, report));
+        EXPECT_EQ(report.Code, ErrorCode::TooManyRequests);
+    }
+    server.Stop();
 }

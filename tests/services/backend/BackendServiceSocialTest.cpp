@@ -192,10 +192,13 @@ TEST(BackendService, AnOlderDatabaseGainsDisplayNamesAndKeepsItsPlayers) {
                                    "INSERT INTO titles (title_id) VALUES ('title-a');"
                                    "INSERT INTO players (title_id, custom_id, created_at, "
                                    "last_login_at) VALUES ('title-a', 'guest-old-1', 1, 1)");
-    auto player = store->FindPlayer("title-a", "guest-old-1");
+    // Its custom id is kept hashed from then on.
+    const std::string hashed = B::SessionTickets::CustomIdHash("guest-old-1");
+    EXPECT_FALSE(store->FindPlayer("title-a", "guest-old-1").Value().has_value());
+    auto player = store->FindPlayer("title-a", hashed);
     ASSERT_TRUE(player.Ok());
     ASSERT_TRUE(player.Value().has_value());
     EXPECT_EQ(player.Value()->DisplayName, "");
     ASSERT_TRUE(store->SetDisplayName(player.Value()->PlayerId, "Veteran").Ok());
-    EXPECT_EQ(store->FindPlayer("title-a", "guest-old-1").Value()->DisplayName, "Veteran");
+    EXPECT_EQ(store->FindPlayer("title-a", hashed).Value()->DisplayName, "Veteran");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BackendTestSupport.h"
+#include "services/backend/BackendSeed.h"
 
 using namespace BackendTest;
 using P::ErrorCode;
@@ -28,22 +29,22 @@ std::int64_t Balance(ServiceFixture& f, const P::LoginResponse& login, const std
 
 TEST(BackendService, LoginCreatesOnceAndFindsTheSameAccountAgain) {
     ServiceFixture f;
-    auto first = f.Service->Login({"title-a", "guest-0001", true});
+    auto first = f.Service->Login({"title-a", "guest-0001", true}, f.Address);
     ASSERT_TRUE(first.Ok()) << first.Error().Message;
     EXPECT_TRUE(first.Value().NewlyCreated);
     EXPECT_EQ(first.Value().SessionTicket.size(), 64u);
-    auto second = f.Service->Login({"title-a", "guest-0001", false});
+    auto second = f.Service->Login({"title-a", "guest-0001", false}, f.Address);
     ASSERT_TRUE(second.Ok());
     EXPECT_FALSE(second.Value().NewlyCreated);
     EXPECT_EQ(second.Value().PlayerId, first.Value().PlayerId);
     EXPECT_NE(second.Value().SessionTicket, first.Value().SessionTicket);
     // The same identifier in another title is another account.
-    auto other = f.Service->Login({"title-b", "guest-0001", true});
+    auto other = f.Service->Login({"title-b", "guest-0001", true}, f.Address);
     EXPECT_NE(other.Value().PlayerId, first.Value().PlayerId);
 
-    auto missing = f.Service->Login({"title-a", "nobody-here", false});
+    auto missing = f.Service->Login({"title-a", "nobody-here", false}, f.Address);
     EXPECT_EQ(missing.Error().Code, ErrorCode::AccountNotFound);
-    auto unknownTitle = f.Service->Login({"no-such-title", "guest-0001", true});
+    auto unknownTitle = f.Service->Login({"no-such-title", "guest-0001", true}, f.Address);
     EXPECT_EQ(unknownTitle.Error().Code, ErrorCode::UnknownTitle);
 }
 
@@ -64,7 +65,7 @@ TEST(BackendService, CustomIdLengthAndControlCharacters) {
         {"ab'; DROP TABLE players; --", true},
     };
     for (const auto& c : cases) {
-        auto login = f.Service->Login({"title-a", c.Id, true});
+        auto login = f.Service->Login({"title-a", c.Id, true}, f.Address);
         EXPECT_EQ(login.Ok(), c.Ok) << c.Id;
         if (!c.Ok) {
             EXPECT_EQ(login.Error().Code, ErrorCode::InvalidCustomId) << c.Id;
@@ -288,6 +289,7 @@ TEST(BackendService, StatisticsAggregateAndGuard) {
     EXPECT_EQ(send({{"daily_end_race", 1}}).Value().Statistics[0].Value, 1);
     EXPECT_EQ(send({{"daily_end_race", 1}}).Value().Statistics[0].Value, 2);
     EXPECT_EQ(send({{"daily_end_race", 2}}).Error().Code, ErrorCode::StatisticChangeTooLarge);
+    EXPECT_EQ(send({{"daily_end_race", -1}}).Error().Code, ErrorCode::StatisticChangeTooLarge);
     EXPECT_EQ(send({{"best_lap", 40}}).Value().Statistics[0].Value, 40);
     EXPECT_EQ(send({{"best_lap", 30}}).Value().Statistics[0].Value, 40);
     EXPECT_EQ(send({{"last_rank", 3}}).Value().Statistics[0].Value, 3);
@@ -311,8 +313,10 @@ TEST(BackendService, ReceiptsGrantOncePerOrderAndOnlyWhenSigned) {
     auto bob = f.Login("guest-bob");
     const std::string key = DevPrivateKey();
     const std::string data = PurchaseData("GPA.1", "coins_pack_2");
+    const std::string NoState = R"({"orderId":"GPA.7","productId":"coins_pack_2"})";
 
     auto validate = f.Authed<P::ValidateReceiptRequest>(alice);
+    validate.CatalogVersion = "no-such-version";  // the title's own catalogue decides
     validate.PurchaseData = data;
     validate.Signature = Sign(key, data);
     auto first = f.Service->ValidateReceipt(validate);
@@ -343,6 +347,13 @@ TEST(BackendService, ReceiptsGrantOncePerOrderAndOnlyWhenSigned) {
         {PurchaseData("GPA.5", "coins_pack_2", 1),
          Sign(key, PurchaseData("GPA.5", "coins_pack_2", 1)), ErrorCode::PurchaseNotCompleted},
         {"not json", Sign(key, "not json"), ErrorCode::InvalidReceipt},
+        // Sold for gold, not real money: no receipt grants it.
+        {PurchaseData("GPA.6", "coins_pack_0"), Sign(key, PurchaseData("GPA.6", "coins_pack_0")),
+         ErrorCode::ReceiptProductUnknown},
+        // A near-copy of a used order id is no order of the store's.
+        {PurchaseData("GPA.1 ", "coins_pack_2"), Sign(key, PurchaseData("GPA.1 ", "coins_pack_2")),
+         ErrorCode::InvalidReceipt},
+        {NoState, Sign(key, NoState), ErrorCode::PurchaseNotCompleted},
     };
     for (const auto& c : refused) {
         stolen.PurchaseData = c.Data;
@@ -353,6 +364,32 @@ TEST(BackendService, ReceiptsGrantOncePerOrderAndOnlyWhenSigned) {
     }
     EXPECT_EQ(Balance(f, bob, "C0"), 350);
     EXPECT_EQ(LedgerSum(*f.Store, std::stoll(alice.PlayerId), "C0"), 12350);
+}
+
+TEST(BackendService, AnOrderIsHonouredOncePerStoreAcrossTitlesAndTheDevelopmentKeyOnlyWhenAllowed) {
+    ServiceFixture f;  // both titles hold the same (development) key: one store
+    auto a = f.Login("guest-alice", "title-a");
+    auto b = f.Login("guest-alice", "title-b");
+    const std::string data = PurchaseData("GPA.9", "coins_pack_2");
+    auto onA = f.Authed<P::ValidateReceiptRequest>(a, "title-a");
+    onA.PurchaseData = data;
+    onA.Signature = Sign(DevPrivateKey(), data);
+    ASSERT_TRUE(f.Service->ValidateReceipt(onA).Ok());
+    auto onB = f.Authed<P::ValidateReceiptRequest>(b, "title-b");
+    onB.PurchaseData = data;
+    onB.Signature = onA.Signature;
+    EXPECT_EQ(f.Service->ValidateReceipt(onB).Error().Code, ErrorCode::ReceiptOfOtherPlayer);
+    EXPECT_EQ(Balance(f, b, "C0", "title-b"), 350);
+
+    // A server not told to accept the development key refuses receipts under it.
+    B::BackendService strict(f.Store, {[&f] { return f.Now.load(); }});
+    auto other = PurchaseData("GPA.10", "coins_pack_2");
+    onA.PurchaseData = other;
+    onA.Signature = Sign(DevPrivateKey(), other);
+    auto refused = strict.ValidateReceipt(onA);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().Code, ErrorCode::StoreNotConfigured);
+    EXPECT_NE(refused.Error().Message.find("development store key"), std::string::npos);
 }
 
 TEST(BackendService, EventsAreStoredInBatchesWithALimit) {
@@ -366,6 +403,112 @@ TEST(BackendService, EventsAreStoredInBatchesWithALimit) {
     write.Events.assign(P::kMaxEventsPerBatch + 1, {"e", 0, {}});
     EXPECT_EQ(f.Service->WriteEvents(write).Error().Code, ErrorCode::TooManyEvents);
     EXPECT_EQ(f.Store->CountEvents("title-a").Value(), 2);
+}
+
+TEST(BackendService, TheShippedRaceStatisticRefusesNegativeStepsAndWinsFasterThanACarDrives) {
+    TempDir dir;
+    std::shared_ptr<B::SqliteStore> store = OpenStore(dir.Path / "seeded.db");
+    ASSERT_TRUE(
+        B::BackendSeed::Apply(*store, std::string(BUMPER_SOURCE_DIR) + "/assets/backend", 1).Ok());
+    std::int64_t now = 1'700'000'000'000;
+    B::BackendServiceOptions options;
+    options.NowMs = [&now] { return now; };
+    B::BackendService service(store, options);
+    auto login = service.Login({"bumper-rally", "guest-racer", true}, "127.0.0.1").Value();
+    P::UpdateStatisticsRequest update;
+    update.TitleId = "bumper-rally";
+    update.SessionTicket = login.SessionTicket;
+    const auto win = [&](std::int64_t value) {
+        update.Statistics = {{"daily_end_race", value}};
+        return service.UpdateStatistics(update);
+    };
+    ASSERT_TRUE(win(1).Ok());
+    EXPECT_EQ(win(1).Error().Code, ErrorCode::StatisticUpdateTooSoon);  // a flood of "+1"
+    now += 999;
+    EXPECT_EQ(win(1).Error().Code, ErrorCode::StatisticUpdateTooSoon);
+    now += 1;
+    EXPECT_EQ(win(-1).Error().Code, ErrorCode::StatisticChangeTooLarge);
+    EXPECT_EQ(win(1).Value().Statistics[0].Value, 2);
+}
+
+TEST(BackendService, EventsHaveASizeCapAPerPlayerQuotaAndGiveWayToMoneyOnALowDisk) {
+    TempDir dir;
+    std::int64_t freeBytes = 1LL << 40;
+    B::SqliteStoreOptions storeOptions;
+    storeOptions.Path = (dir.Path / "backend.db").string();
+    storeOptions.FreeBytes = [&freeBytes] { return freeBytes; };
+    std::shared_ptr<B::SqliteStore> store = B::SqliteStore::Open(storeOptions).Value();
+    ASSERT_TRUE(store->Seed(MakeSeed("title-a"), 1).Ok());
+    std::int64_t now = 1'700'000'000'000;
+    B::BackendServiceOptions options;
+    options.NowMs = [&now] { return now; };
+    options.MaxEventBytes = 1000;
+    options.EventsPerPlayer = {86'400'000, 5, 0};
+    B::BackendService service(store, options);
+    auto login = service.Login({"title-a", "guest-events", true}, "127.0.0.1").Value();
+    P::WriteEventsRequest write;
+    write.TitleId = "title-a";
+    write.SessionTicket = login.SessionTicket;
+
+    std::string subtractTicket;
+    write.Events = {{"big", 1, {{"text", std::string(1000, 'x')}}}};
+    EXPECT_EQ(service.WriteEvents(write).Error().Code, ErrorCode::EventTooLarge);
+    write.Events.assign(3, {"PlayButtonController.OnClick", 1, {}});
+    ASSERT_TRUE(service.WriteEvents(write).Ok());
+    auto over = service.WriteEvents(write);  // 6 of 5: none of the batch is stored
+    ASSERT_FALSE(over.Ok());
+    EXPECT_EQ(over.Error().Code, ErrorCode::EventQuotaExceeded);
+    EXPECT_EQ(over.Error().RetryAfterSeconds, 86'400);
+    EXPECT_EQ(store->CountEvents("title-a").Value(), 3);
+    now += 86'400'000;  // a new day
+    write.SessionTicket =
+        service.Login({"title-a", "guest-events", true}, "127.0.0.1").Value().SessionTicket;
+    subtractTicket = write.SessionTicket;
+    ASSERT_TRUE(service.WriteEvents(write).Ok());
+
+    // Near the disk's end analytics stop, and money and saves are still written.
+    freeBytes = storeOptions.EventDiskReserveBytes - 1;
+    EXPECT_EQ(service.WriteEvents(write).Error().Code, ErrorCode::StorageLow);
+    P::SubtractCurrencyRequest subtract;
+    subtract.TitleId = "title-a";
+    subtract.SessionTicket = subtractTicket;
+    subtract.VirtualCurrency = "C0";
+    subtract.Amount = 50;
+    EXPECT_EQ(service.SubtractCurrency(subtract).Value().Balance, 300);
+    EXPECT_EQ(store->CountEvents("title-a").Value(), 6);
+}
+
+TEST(BackendService, LoginsAndNewAccountsAreRateLimitedPerAddress) {
+    ServiceFixture f;
+    B::BackendServiceOptions options;
+    options.NowMs = [&f] { return f.Now.load(); };
+    options.LoginsPerMinute = 5;
+    options.LoginBurst = 5;
+    options.AccountsPerHour = 60;  // one a minute
+    options.AccountBurst = 2;
+    B::BackendService service(f.Store, options);
+    const auto login = [&](const std::string& id, const std::string& from) {
+        return service.Login({"title-a", id, true}, from);
+    };
+    ASSERT_TRUE(login("guest-a-0001", "10.0.0.1").Ok());
+    ASSERT_TRUE(login("guest-b-0001", "10.0.0.1").Ok());
+    auto third = login("guest-c-0001", "10.0.0.1");
+    ASSERT_FALSE(third.Ok());
+    EXPECT_EQ(third.Error().Code, ErrorCode::TooManyRequests);
+    EXPECT_EQ(third.Error().RetryAfterSeconds, 60);
+    EXPECT_TRUE(login("guest-a-0001", "10.0.0.1").Ok());  // an existing account still logs in
+    EXPECT_TRUE(login("guest-d-0001", "10.0.0.2").Ok());  // another address is not affected
+    // IPv6 counts by /64: one subscriber's addresses share the budget.
+    EXPECT_TRUE(login("guest-e-0001", "2001:db8::1").Ok());
+    EXPECT_TRUE(login("guest-f-0001", "2001:db8::2").Ok());
+    EXPECT_EQ(login("guest-g-0001", "2001:db8::3").Error().Code, ErrorCode::TooManyRequests);
+    EXPECT_EQ(login("guest-a-0001", "10.0.0.1").Ok(), true);  // the fifth login
+    auto sixth = login("guest-a-0001", "10.0.0.1");
+    ASSERT_FALSE(sixth.Ok());
+    EXPECT_EQ(sixth.Error().Code, ErrorCode::TooManyRequests);
+    EXPECT_GT(sixth.Error().RetryAfterSeconds, 0);
+    f.Now += 60'000;
+    EXPECT_TRUE(login("guest-c-0001", "10.0.0.1").Ok());
 }
 
 TEST(BackendService, OperatorGrantWritesTheLedgerAndRespectsTheFloor) {

@@ -16,6 +16,7 @@
 
 #include "services/backend/BackendService.h"
 #include "services/backend/SchemaMigrations.h"
+#include "services/backend/SessionTickets.h"
 #include "services/backend/SqliteStore.h"
 
 namespace BackendTest {
@@ -102,9 +103,9 @@ inline B::TitleSeed MakeSeed(const std::string& titleId, bool allowAdd = false) 
         {"coins_pack_0", "Coins", {{"C1", 10}}, {{"C0", 1000}}, true},
         {"coins_pack_2", "Chest", {{"RM", 199}}, {{"C0", 12000}}, true},
     };
-    seed.Statistics = {{"daily_end_race", B::Aggregation::Sum, 1, 0},
-                       {"best_lap", B::Aggregation::Max, std::nullopt, 0},
-                       {"last_rank", B::Aggregation::Last, std::nullopt, 1000}};
+    seed.Statistics = {{"daily_end_race", B::Aggregation::Sum, 1, 0, 0},
+                       {"best_lap", B::Aggregation::Max, std::nullopt, 0, std::nullopt},
+                       {"last_rank", B::Aggregation::Last, std::nullopt, 1000, std::nullopt}};
     seed.TitleData = {{"dataholder1.0", R"({"_list":[]})"}};
     return seed;
 }
@@ -127,6 +128,7 @@ struct ServiceFixture {
     std::shared_ptr<B::SqliteStore> Store;
     std::unique_ptr<B::BackendService> Service;
     std::atomic<std::int64_t> Now{1'700'000'000'000};
+    std::string Address = "127.0.0.1";  // the client address logins come from
 
     explicit ServiceFixture(std::function<void(const char*)> failPoint = {}) {
         Store = OpenStore(Dir.Path / "backend.db", std::move(failPoint));
@@ -136,11 +138,14 @@ struct ServiceFixture {
             throw std::runtime_error("seed");
         B::BackendServiceOptions serviceOptions;
         serviceOptions.NowMs = [this] { return Now.load(); };
+        serviceOptions.AcceptDevelopmentStoreKey = true;  // the titles above hold it
+        serviceOptions.LoginsPerMinute = 0;  // tests of the limits make a service of their own
+        serviceOptions.AccountsPerHour = 0;
         Service = std::make_unique<B::BackendService>(Store, serviceOptions);
     }
 
     P::LoginResponse Login(const std::string& customId, const std::string& titleId = "title-a") {
-        auto login = Service->Login({titleId, customId, true});
+        auto login = Service->Login({titleId, customId, true}, Address);
         if (!login)
             throw std::runtime_error(login.Error().Message);
         return login.Value();

@@ -6,6 +6,7 @@
 
 #include "BackendTestSupport.h"
 #include "services/backend/BackendSeed.h"
+#include "services/backend/ReceiptVerifier.h"
 #include "services/backend/SchemaMigrations.h"
 
 using namespace BackendTest;
@@ -18,6 +19,33 @@ void CopySeed(const std::filesystem::path& to) {
 }
 
 }  // namespace
+
+TEST(SqliteStore, AnEarlierDatabaseGetsStoreWideOrderIdsWithoutLosingARedeemedReceipt) {
+    TempDir dir;
+    // One order honoured on both titles of one store key, as an earlier release let happen.
+    const std::string key = DevPublicKey();
+    const P::GrantResponse draft{"p", {}, {}, {}, "GPA.1"};
+    const std::string result = P::ToJson(draft).dump();
+    std::string rows =
+        "INSERT INTO titles (title_id, store_public_key) VALUES ('title-a', '" + key +
+        "'), ('title-b', '" + key +
+        "');"
+        "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) VALUES "
+        "(1, 'title-a', 'guest-one', 1, 1), (2, 'title-b', 'guest-one', 1, 1);"
+        "INSERT INTO receipts (title_id, order_id, player_id, product_id, result, created_at) "
+        "VALUES ('title-a', 'GPA.1', 1, 'p', '" +
+        result + "', 10), ('title-b', 'GPA.1', 2, 'p', '" + result + "', 20);";
+    auto store = OpenOlderDatabase(dir.Path / "old.db", 3, rows.c_str());
+    const std::string storeId = B::ReceiptVerifier::StoreId(key);
+    // The first redeemer keeps the order, on either title; nobody else gets it again.
+    auto again = store->RedeemReceipt("title-b", storeId, 2, "p", draft, 30);
+    ASSERT_FALSE(again.Ok());
+    EXPECT_EQ(again.Error().Code, P::ErrorCode::ReceiptOfOtherPlayer);
+    EXPECT_TRUE(store->RedeemReceipt("title-a", storeId, 1, "p", draft, 30).Ok());
+    EXPECT_TRUE(store->FindPlayer("title-b", B::SessionTickets::CustomIdHash("guest-one"))
+                    .Value()
+                    .has_value());
+}
 
 TEST(SqliteStore, MigratesOnceAndRefusesANewerSchema) {
     TempDir dir;

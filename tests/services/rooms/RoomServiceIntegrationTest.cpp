@@ -456,6 +456,23 @@ TEST_F(RoomService, AClientLeftUnservicedPastItsBackgroundTimeOutLetsGo) {
     EXPECT_EQ(a.Client.State(), ClientState::Disconnected);
 }
 
+TEST_F(RoomService, AWorkerFullOfItsShareRefusesSeatsItCouldNotHost) {
+    // Two workers share 8 users: each host has peers for 6 (its share and half again) plus the
+    // refusal margin, so the seventh seat on one worker is refused in words, below the CCU limit.
+    RoomServerConfig config;
+    config.Workers = 2;
+    config.MaxCcu = 8;
+    server.reset();
+    Start(config);
+    for (int i = 0; i < 6; ++i)
+        Joined("p" + std::to_string(i), "big", "1.0", 8);
+    TestClient& late = Connected("late");
+    ASSERT_TRUE(late.Client.JoinOrCreateRoom("big", {8}));
+    ASSERT_TRUE(Until([&] { return late.Lines.size() == 2; }));
+    EXPECT_EQ(late.Lines[1], "join failed 32765 Game server full");
+    EXPECT_EQ(late.Client.State(), ClientState::ConnectedToMaster);
+}
+
 TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
     Platform::Log::SetStderr(false);
     RoomServerConfig config;

@@ -184,7 +184,7 @@ public:
     }
     /// Connects and says hello, then stays idle at the endpoint; true once welcomed.
     bool Squat(const Endpoint& endpoint, const std::string& version = "1.0") {
-        if (!Connect(endpoint))
+        if (!Connect(endpoint) || Disconnected)  // refused at once
             return false;
         Writer hello(MessageId::Hello);
         hello.Int(ProtocolVersion).String(version);

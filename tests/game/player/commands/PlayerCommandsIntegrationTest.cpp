@@ -17,6 +17,7 @@
 #include "platform/backend/BackendClient.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
+#include "services/backend/SessionTickets.h"
 #include "support/PumpUntil.h"
 
 using namespace CoreEngine::Scripts;
@@ -75,7 +76,10 @@ protected:
     std::string Stored() {
         const std::string id =
             Root->Resolve<Modules::GuestAccount::GuestAccountManager>()->GuestAccountId();
-        auto player = Backend.Store->FindPlayer("title-a", id).Value();
+        auto player =
+            Backend.Store
+                ->FindPlayer("title-a", Services::Backend::SessionTickets::CustomIdHash(id))
+                .Value();
         if (!player)
             return {};
         auto data = Backend.Store->UserData(player->PlayerId,
