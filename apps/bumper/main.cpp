@@ -6,11 +6,16 @@
 #include <random>
 
 #include "apps/bumper/AutoPlay.h"
+#include "apps/bumper/BotFleet.h"
 #include "apps/bumper/EmbeddedBackend.h"
 #include "apps/bumper/ExitWatch.h"
 #include "apps/bumper/PlayerCountWatch.h"
+#include "apps/bumper/StopSignal.h"
 #include "game/app/GameApplication.h"
 #include "game/bots/BotDriver.h"
+#include "game/bots/StarterRoom.h"
+#include "game/cloud/ITitleStatisticsStorage.h"
+#include "game/gameplay/CircleEndRaceController.h"
 #include "game/gameplay/GameScene.h"
 #include "game/tools/DebugCurrencyGrant.h"
 #include "game/tools/DebugPanel.h"
@@ -59,6 +64,9 @@ struct Options {
     std::string StoreKey;
     bool Play = false;
     bool Bot = false;
+    int Bots = 0;
+    int RoomBucket = -1;
+    int Parent = 0;
     int ExitOnPlayers = 0;
     std::string InputScript;
     std::string Window;
@@ -118,6 +126,22 @@ Platform::Store::DialogAnswer StoreAnswerOf(const Options& options) {
     return options.Headless ? DialogAnswer::Buy : DialogAnswer::Ask;
 }
 
+// A bot's wins are not reported, so that bots stay off the leaderboard; what else it reports
+// goes on as before.
+class BotStatistics final : public CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage {
+public:
+    explicit BotStatistics(
+        std::shared_ptr<CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage> inner)
+        : _inner(std::move(inner)) {}
+    void UpdateStatistics(const std::string& name, int value) override {
+        if (name != Game::Scripts::CircleEndRaceController::Statistic)
+            _inner->UpdateStatistics(name, value);
+    }
+
+private:
+    std::shared_ptr<CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage> _inner;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +193,21 @@ int main(int argc, char** argv) {
                    "itself included")
         ->check(CLI::Range(1, 4))
         ->excludes(framesOption);
+    auto* botOption = app.get_option("--bot");
+    app.add_option("--bots", options.Bots,
+                   "Start N bot clients (default 3) against this client's servers, in this "
+                   "player's room; they are stopped when it exits")
+        ->expected(0, 1)
+        ->default_str("3")
+        ->check(CLI::Range(1, 3))
+        ->excludes(botOption);
+    app.add_option("--room-bucket", options.RoomBucket,
+                   "Bot: look for races in this level bucket instead of its own (set by --bots)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(botOption);
+    app.add_option("--parent", options.Parent,
+                   "Exit when process PID, which started this one, ends (set by --bots)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--input-script", options.InputScript,
                    "Replay the key, pointer and gamepad events of this file at their frames "
                    "(format in README)");
@@ -202,6 +241,8 @@ int main(int argc, char** argv) {
         inputScript = std::move(loaded).Value();
     }
 
+    if (options.Parent > 0 && !StopSignal::FollowParent(options.Parent))
+        return Fail("the parent process " + std::to_string(options.Parent) + " has ended");
     auto folder = Platform::DataPaths::ProfileFolder(options.Profile, options.DataDir);
     if (!folder)
         return Fail(folder.ErrorText(), 2);
@@ -283,11 +324,18 @@ int main(int argc, char** argv) {
         Platform::Rooms::BindRoomClient(root, roomClient, roomSettings, resources);
     };
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
+    if (options.RoomBucket >= 0)
+        root->Bind<Game::Scripts::Bots::StarterRoom>().FromInstance(
+            std::make_shared<Game::Scripts::Bots::StarterRoom>(options.RoomBucket));
     // After the root restored the kept volumes, so a muted player hears nothing at start.
     audio->Play(Platform::BuiltInClips::MusicLoop, "Music", {.Loop = true});
     CoreEngine::Scripts::Managers::ApplicationScenes::Def scenes;
     if (options.Bot)
         scenes.Game = [](Platform::Scene& scene) {
+            using CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage;
+            Platform::DiContainer& container = *scene.Container();
+            container.Bind<ITitleStatisticsStorage>().FromInstance(
+                std::make_shared<BotStatistics>(container.Resolve<ITitleStatisticsStorage>()));
             Game::Scripts::GameScene::Fill(scene);
             scene.CreateObject("Bot").AddComponent<Game::Scripts::Bots::BotDriver>();
         };
@@ -313,6 +361,22 @@ int main(int argc, char** argv) {
                         " starting" + (options.Headless ? " (headless)" : ""));
     if (options.Play || options.Bot)
         engine.AddSystem(std::make_shared<AutoPlay>(root, options.Bot));
+    if (options.Bots > 0 || options.Parent > 0)
+        engine.AddSystem(std::make_shared<StopSignal>());
+    if (options.Bots > 0) {
+        auto dataDir = Platform::DataPaths::Root(options.DataDir);
+        if (!dataDir)
+            return Fail(dataDir.ErrorText());
+        BotFleet::Def fleet;
+        fleet.Count = options.Bots;
+        fleet.Program = std::filesystem::read_symlink("/proc/self/exe");
+        fleet.DataDir = std::filesystem::absolute(dataDir.Value());
+        fleet.Profile = options.Profile;
+        fleet.Assets = std::filesystem::absolute(resources->AssetsRoot());
+        fleet.Rooms = roomSettings.Address;
+        fleet.Backend = backendUrl;
+        engine.AddSystem(std::make_shared<BotFleet>(std::move(fleet), root));
+    }
     if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0 || options.Timeout > 0.0) {
         ExitWatch::Def watch;
         watch.TimeoutSeconds = options.Timeout;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/bots/BotBrain.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -26,12 +27,6 @@ namespace Game::Scripts::Bots {
 class BotDriver final : public Platform::Component {
 public:
     int LeaveAfterWins = 3;  // 0: stays
-    static constexpr float AimTolerance = 7.f;   // degrees off the target still driven straight
-    static constexpr float FeelerAhead = 9.f;    // world units, plus the speed's share
-    static constexpr float FeelerSide = 6.f;     // world units, at +-35 degrees
-    static constexpr float PickupDetour = 10.f;  // world units a pickup may lengthen the way
-    static constexpr float StuckSeconds = 1.2f;  // slow this long with the pedal down: stuck
-    static constexpr float BackOutSeconds = 1.1f;
 
     void Inject(Platform::DiContainer& container) override;  // the signal bus
     void Start() override;
@@ -39,23 +34,19 @@ public:
     void OnDestroy() override;
 
     /// Times the car was found stuck and backed out, for the logs of a run.
-    int StuckCount() const { return _stuckCount; }
+    int StuckCount() const { return _brain.StuckCount(); }
     /// Where it steers now; (0, 0) before the car exists.
     Platform::Vec2 Target() const { return _target; }
 
 private:
     bool FindCar();
-    Platform::Vec2 ChooseTarget(Platform::Vec2 car) const;
-    /// Degrees to turn left (negative: right) to avoid what the feelers touch; 0 when clear.
-    float Avoid(Platform::Vec2 car, float heading, float speed) const;
+    /// The free lengths of the three feelers, into `senses`.
+    void Feel(BotSenses& senses) const;
 
     Platform::Ref<::CarBehavior> _car;
     Platform::Ref<CircleEndRaceController> _end;
     Platform::Vec2 _target;
-    float _slowFor = 0.f;
-    float _backingFor = 0.f;
-    float _backSteer = 0.f;
-    int _stuckCount = 0;
+    BotBrain _brain;
     int _wins = 0;
     std::shared_ptr<Platform::SignalBus> _signalBus;
     Platform::Subscription _onWin;

@@ -2,6 +2,7 @@
 
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
+#include "game/bots/StarterRoom.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/LevelConfig.h"
@@ -37,6 +38,7 @@ void PhotonConnectToGame::Inject(Platform::DiContainer& container) {
     _onConnectFailed =
         _photonCallback->OnFailedToConnectToPhotonAction.Add([this] { _given = true; });
     _networkConfig = _dataHolder->GetConfig<Configs::NetworkConfig>();
+    _starterRoom = container.TryResolve<::Game::Scripts::Bots::StarterRoom>();
 }
 
 void PhotonConnectToGame::Start() {
@@ -72,11 +74,18 @@ void PhotonConnectToGame::OnConnectedToMasterAction() {
     ConnectToGame(GetRoomName());
 }
 
+int PhotonConnectToGame::LevelBucket(const Scripts::Configs::DataHolder& dataHolder,
+                                     const BasePlayerGamestate::PlayerGamestate& playerGamestate) {
+    const auto levels = dataHolder.GetConfig<Scripts::Configs::LevelConfig>();
+    const int level = levels ? levels->GetLevel(playerGamestate.Xp.Value()) : 0;
+    return level / 10;
+}
+
 std::string PhotonConnectToGame::GetRoomName() const {
-    const auto levels = _dataHolder->GetConfig<Scripts::Configs::LevelConfig>();
-    const int level = levels ? levels->GetLevel(_playerGamestate->Xp.Value()) : 0;
+    const int bucket =
+        _starterRoom ? _starterRoom->Bucket : LevelBucket(*_dataHolder, *_playerGamestate);
     const std::string version = _networkConfig ? _networkConfig->Version : std::string();
-    return "room_" + version + "_" + std::to_string(level / 10);
+    return "room_" + version + "_" + std::to_string(bucket);
 }
 
 void PhotonConnectToGame::ConnectToGame(const std::string& roomName) {

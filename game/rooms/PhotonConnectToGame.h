@@ -32,6 +32,10 @@ class PopupFactory;
 class WindowManager;
 }  // namespace CoreEngine::Scripts::Views::Popups
 
+namespace Game::Scripts::Bots {
+struct StarterRoom;
+}
+
 namespace CoreEngine::Scripts::Modules::Game {
 
 class PhotonCallback;
@@ -56,8 +60,12 @@ public:
     void OnDestroy() override;
 
     void OnConnectedToMasterAction();
-    /// "room_" + NetworkConfig.Version + "_" + level / 10, from the current Xp.
+    /// "room_" + NetworkConfig.Version + "_" + level / 10, from the current Xp; a bot started by
+    /// another client (a bound `Bots::StarterRoom`) takes the starter's bucket instead.
     std::string GetRoomName() const;
+    /// Level / 10 of the player's current Xp.
+    static int LevelBucket(const Scripts::Configs::DataHolder& dataHolder,
+                           const BasePlayerGamestate::PlayerGamestate& playerGamestate);
     void ConnectToGame(const std::string& roomName);
     void OnJoinedRoomAction();
     void OnPhotonJoinRoomFailedAction();
@@ -83,6 +91,7 @@ private:
     Platform::Subscription _onJoinedRoom;
     Platform::Subscription _onJoinRoomFailed;
     Platform::Subscription _onBack;
+    std::shared_ptr<::Game::Scripts::Bots::StarterRoom> _starterRoom;  // null: not such a bot
     bool _given = false;  // failed or cancelled: nothing more is waited for
 };
 

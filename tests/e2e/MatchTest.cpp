@@ -1,5 +1,5 @@
-// A whole match of client programs on standalone servers: a bot drives to the end point and
-// scores on the backend, the others see it win, and its progress is saved when it leaves.
+// A whole match of client programs on standalone servers: a bot drives to the end point, the
+// others see it win, and its progress is saved when it leaves.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,7 +99,7 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> clients;
 };
 
-TEST_F(Match, ABotWinsTheRaceScoresOnTheBackendAndItsExperienceIsSavedWhenItLeaves) {
+TEST_F(Match, ABotWinsTheRaceTheOthersSeeItAndItsExperienceIsSavedWhenItLeaves) {
     std::vector<ChildProcess*> players;
     for (const char* profile : {"p1", "p2", "p3"}) {
         players.push_back(&Client(profile, "--play"));
@@ -120,10 +120,9 @@ TEST_F(Match, ABotWinsTheRaceScoresOnTheBackendAndItsExperienceIsSavedWhenItLeav
 
     const std::string record = BotRecord();
     ASSERT_FALSE(record.empty()) << "no bot on the backend";
-    const std::regex statistic(R"("daily_end_race": \{\s*"value": (\d+))");
+    // Its wins are not reported: bots stay off the leaderboard.
+    EXPECT_EQ(record.find("daily_end_race"), std::string::npos) << record;
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(record, match, statistic)) << record;
-    EXPECT_EQ(std::stoi(match[1].str()), wins);
     const std::regex xp(R"(Xp\\":\{[^}]*Value\\":([0-9.]+))");
     ASSERT_TRUE(std::regex_search(record, match, xp)) << record;
     EXPECT_EQ(std::stof(match[1].str()), 10.f * wins + 5.f * pickups) << pickups << " pickups";

@@ -1,0 +1,198 @@
+// `bumper --bots N`: the bots it starts race in its player's room, stay off the leaderboard and
+// never outlive it, however it ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::ChildProcess;
+using Clock = std::chrono::steady_clock;
+
+std::string Bin(const std::string& name) {
+    return std::string(BUMPER_BINARY_DIR) + "/bin/" + name;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Gone: reaped here (an orphan comes to this process, its subreaper) or no longer there.
+bool GoneWithin(pid_t pid, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno == ECHILD && ::kill(pid, 0) != 0))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class Bots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Bots orphaned by a killed starter come here, so that the test can see them end.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        starter.reset();
+        for (pid_t pid : botPids)
+            if (!GoneWithin(pid, 0)) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        fs::remove_all(dir);
+    }
+
+    ChildProcess& Start(std::vector<std::string> flags) {
+        std::vector<std::string> args{Bin("bumper"), "--headless", "--data-dir", dir.string(),
+                                      "--profile",   "human",      "--timeout",  "300"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        starter = std::make_unique<ChildProcess>(
+            args, ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
+                                               ChildProcess::Other::DevNull));
+        return *starter;
+    }
+    // Reads the starter's log until `done` says so or `seconds` pass; false on the time-out.
+    bool ReadUntil(double seconds, const std::function<bool(const std::string&)>& done) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            const std::string line = starter->ReadLine(1);
+            static const std::regex started(R"(BotFleet: started \S+ \(pid (\d+)\))");
+            std::smatch match;
+            if (std::regex_search(line, match, started))
+                botPids.push_back(std::stoi(match[1].str()));
+            if (!line.empty() && done(line))
+                return true;
+        }
+        return false;
+    }
+    std::string BotLog(int i) { return Slurp(dir / ("human-bot" + std::to_string(i)) / "bot.log"); }
+
+    fs::path dir = fs::temp_directory_path() / ("bumper-e2e-bots-" + std::to_string(::getpid()));
+    std::unique_ptr<ChildProcess> starter;
+    std::vector<pid_t> botPids;
+};
+
+TEST_F(Bots, NoBotOutlivesItsStarterWhetherItExitsOrIsKilled) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(::strsignal(signal));
+        botPids.clear();
+        Start({"--bots", "2"});
+        ASSERT_TRUE(ReadUntil(120, [&](const std::string&) { return botPids.size() == 2; }));
+        // Up and running, past the point where a bot ties its end to the starter's.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < deadline && (BotLog(1).find("starting") == std::string::npos ||
+                                           BotLog(2).find("starting") == std::string::npos))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_NE(BotLog(2).find("starting"), std::string::npos) << BotLog(2);
+
+        starter->Signal(signal);
+        const int code = starter->Wait(30);
+        EXPECT_EQ(code, signal == SIGTERM ? 0 : 128);
+        for (pid_t pid : botPids)
+            EXPECT_TRUE(GoneWithin(pid, 30)) << "bot " << pid << " outlived its starter";
+        if (signal == SIGTERM) {  // stopped by the starter, and so leaving their rooms themselves
+            EXPECT_NE(BotLog(1).find("stopping on a signal"), std::string::npos) << BotLog(1);
+        }
+    }
+}
+
+TEST_F(Bots, ThreeBotsJoinThePlayersRaceReachTheEndPointTakePickupsAndStayOffTheLeaderboard) {
+    Start({"--play", "--bots", "3"});
+    Clock::time_point pressed;
+    int others = 0;
+    const std::regex joined(R"(joined the room \S+ with (\d+) player)");
+    ASSERT_TRUE(ReadUntil(180,
+                          [&](const std::string& line) {
+                              std::smatch match;
+                              if (line.find("AutoPlay: pressing Play") != std::string::npos)
+                                  pressed = Clock::now();
+                              else if (std::regex_search(line, match, joined))
+                                  others = std::stoi(match[1].str()) - 1;
+                              else if (line.find("entered the room") != std::string::npos)
+                                  ++others;
+                              else if (line.find(") left the room") != std::string::npos)
+                                  --others;
+                              return others == 3;
+                          }))
+        << others << " others in the room";
+    std::cout << "three bots in the player's match "
+              << std::chrono::duration<double>(Clock::now() - pressed).count()
+              << " s after pressing Play\n";
+
+    ReadUntil(60, [](const std::string&) { return false; });
+    starter->Signal(SIGTERM);
+    ASSERT_EQ(starter->Wait(30), 0);
+
+    int wins = 0, pickups = 0, stuck = 0;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string log = BotLog(i);
+        wins += Count(log, "the end point is reached");
+        pickups += Count(log, "pickup taken");
+        stuck += Count(log, "BotDriver: stuck");
+    }
+    std::cout << "in 60 s the three bots won " << wins << " races, took " << pickups
+              << " pickups and were stuck " << stuck << " times\n";
+    EXPECT_GE(wins, 1);
+    EXPECT_GE(pickups, 1);
+
+    // The bots' player ids, by their nicknames on the embedded backend.
+    const std::string db = (dir / "human" / "backend.db").string();
+    const auto output = [](std::vector<std::string> args) {
+        ChildProcess admin(std::move(args),
+                           ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
+                                                        ChildProcess::Other::DevNull));
+        std::string text = admin.ReadAll();
+        admin.Wait(30);
+        return text;
+    };
+    const std::regex id(R"("playerId": (\d+))");
+    std::set<std::string> bots;
+    const std::string players = output({Bin("bumper-admin"), "players", "list", "--db", db});
+    for (auto it = std::sregex_iterator(players.begin(), players.end(), id);
+         it != std::sregex_iterator(); ++it) {
+        const std::string record = output(
+            {Bin("bumper-admin"), "players", "show", "--db", db, "--player-id", (*it)[1].str()});
+        if (record.find("Value\\\":\\\"Bot") != std::string::npos)
+            bots.insert((*it)[1].str());
+    }
+    EXPECT_EQ(bots.size(), 3u) << players;
+    const std::string board = output({Bin("bumper-admin"), "leaderboard", "--db", db, "--statistic",
+                                      "daily_end_race", "--limit", "100"});
+    for (auto it = std::sregex_iterator(board.begin(), board.end(), id);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ(bots.count((*it)[1].str()), 0u) << "a bot on the leaderboard: " << board;
+    }
+}
+
+}  // namespace
