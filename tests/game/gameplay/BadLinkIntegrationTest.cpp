@@ -22,7 +22,9 @@ const Platform::Rooms::LinkImpairment Poor{50.0, 10.0, 0.05};
 
 class BadLink : public ::testing::Test {
 protected:
-    BadLink() { room.StartRoomsBehindRelay(Poor); }
+    // The clients join over a clean link (joining on a lossy one is the room client's own
+    // test); the match is then played over the poor one.
+    BadLink() { room.StartRoomsBehindRelay({}); }
 
     LiveClient& InMatch(const std::string& profile) {
         LiveClient& client = room.Add(profile);
@@ -58,6 +60,7 @@ protected:
 TEST_F(BadLink, PickupsAreCreditedOnceAndEveryClientAgreesOnThePointAfterEachWin) {
     LiveClient& a = InMatch("a");
     LiveClient& b = InMatch("b");
+    room.Relay->SetImpairment(Poor, Poor);
     ASSERT_TRUE(room.Until([&] { return Pickups(b).size() >= 2 && Pickups(a).size() >= 2; }));
     const float aXp = Xp(a), bXp = Xp(b);
     Car(a).GetTransform().SetPosition(Pickups(a).front()->GetTransform().Position());
