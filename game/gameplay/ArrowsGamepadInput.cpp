@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/gameplay/InputModel.h"
+#include "game/gameplay/StandaloneInput.h"
 #include "platform/input/InputSystem.h"
 
 namespace Game::Scripts {
@@ -12,19 +13,8 @@ void ArrowsGamepadInput::Update() {
     const Platform::Input* input = Platform::InputSystem::Of(GetEngine());
     if (!input)
         return;
-    const struct {
-        Platform::Key Key;
-        float* Field;
-    } keys[] = {{Platform::Key::Up, &InputModel::Up},
-                {Platform::Key::Down, &InputModel::Down},
-                {Platform::Key::Left, &InputModel::Left},
-                {Platform::Key::Right, &InputModel::Right}};
-    for (const auto& [key, field] : keys) {
-        if (input->GetKeyDown(key))
-            *field = 1.f;
-        if (input->GetKeyUp(key))
-            *field = 0.f;
-    }
+    StandaloneInput::WriteKeyEdges(*input, Platform::Key::Up, Platform::Key::Down,
+                                   Platform::Key::Left, Platform::Key::Right);
 
     Pedals now;
     if (const Platform::GamepadState* pad = input->FirstGamepad()) {

@@ -25,6 +25,8 @@ class CircleEndRaceController;
 /// screen margin when it is not, turned from the local car towards it, with the distance.
 class EndRaceUIController final : public Platform::Component {
 public:
+    static constexpr float LabelGap = 52.f;  // canvas units between the arrow and the label
+
     Platform::Ref<Platform::RectTransform> X;  // the arrow, drawn pointing up
     Platform::Ref<Platform::Text> Distance;    // "12.3M"
     Platform::Ref<CircleEndRaceController> endPoint;

@@ -8,11 +8,8 @@
 #include "game/gameplay/LeaveRaceController.h"
 #include "game/gameplay/hud/AddToRadarController.h"
 #include "game/ui/LocalizationTextController.h"
-#include "game/ui/Vocabulary.h"
-#include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/di/DiContainer.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -85,8 +82,9 @@ void RaceView::Build(Platform::Scene& scene, Platform::Camera& camera) {
     GameObject& canvas = CreateCanvas(scene, "RaceUI", 20);
     GameObject& arrow = Element(canvas, "EndArrow", {}, {64.f, 64.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
     AddImage(arrow, Platform::Sprites::Arrow, FinishColour, false);
-    Platform::Text& distance = Label(canvas, "", {0.f, -52.f}, {200.f, 34.f}, 26.f,
-                                     Platform::TextAnchor::MiddleCenter, FinishColour);
+    Platform::Text& distance =
+        Label(canvas, "", {0.f, -EndRaceUIController::LabelGap}, {200.f, 34.f}, 26.f,
+              Platform::TextAnchor::MiddleCenter, FinishColour);
     distance.RichText = false;
     distance.Bold = true;
     RectOf(distance.GetGameObject()).SetAnchorMin({0.5f, 0.5f});
@@ -98,12 +96,6 @@ void RaceView::Build(Platform::Scene& scene, Platform::Camera& camera) {
     ui.endPoint = endPoint;
     ui._camera = camera;
 
-    // A scene built without the window stack and texts (a bare test of the arena) has the race
-    // but no banners and no way out.
-    Platform::DiContainer* container = scene.Container();
-    if (!container || !container->HasBinding<CoreEngine::Scripts::Views::Popups::WindowManager>() ||
-        !container->HasBinding<CoreEngine::Scripts::Modules::Vocabulary::Vocabulary>())
-        return;
     auto& messages = canvas.AddComponent<GameMessagesController>();
     messages.win = Banner(canvas, "Win", "IDS_WIN_TITLE", {0.16f, 0.62f, 0.3f, 0.92f}, -150.f);
     messages.lose = Banner(canvas, "Lose", "IDS_LOSE_TITLE", {0.7f, 0.2f, 0.2f, 0.92f}, -260.f);

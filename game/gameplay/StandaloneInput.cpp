@@ -6,21 +6,25 @@
 namespace Game::Scripts {
 
 void StandaloneInput::Update() {
-    const Platform::Input* input = Platform::InputSystem::Of(GetEngine());
-    if (!input)
-        return;
+    if (const Platform::Input* input = Platform::InputSystem::Of(GetEngine()))
+        WriteKeyEdges(*input, Platform::Key::W, Platform::Key::S, Platform::Key::A,
+                      Platform::Key::D);
+}
+
+void StandaloneInput::WriteKeyEdges(const Platform::Input& input, Platform::Key up,
+                                    Platform::Key down, Platform::Key left, Platform::Key right) {
     const struct {
         Platform::Key Key;
         float* Field;
-    } keys[] = {{Platform::Key::W, &InputModel::Up},
-                {Platform::Key::S, &InputModel::Down},
-                {Platform::Key::A, &InputModel::Left},
-                {Platform::Key::D, &InputModel::Right}};
+    } keys[] = {{up, &InputModel::Up},
+                {down, &InputModel::Down},
+                {left, &InputModel::Left},
+                {right, &InputModel::Right}};
     for (const auto& [key, field] : keys) {
-        if (input->GetKeyDown(key))
+        if (input.GetKeyDown(key))
             *field = 1.f;
         // A tap within one frame is down and up at once: it ends released.
-        if (input->GetKeyUp(key))
+        if (input.GetKeyUp(key))
             *field = 0.f;
     }
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/input/Key.h"
+
+namespace Platform {
+class Input;
+}
 
 namespace Game::Scripts {
 
@@ -9,6 +14,11 @@ namespace Game::Scripts {
 class StandaloneInput final : public Platform::Component {
 public:
     void Update() override;
+
+    /// Writes Up, Down, Left and Right from the press and release moments of these keys; the
+    /// arrow keys of ArrowsGamepadInput go the same way.
+    static void WriteKeyEdges(const Platform::Input& input, Platform::Key up, Platform::Key down,
+                              Platform::Key left, Platform::Key right);
 };
 
 }  // namespace Game::Scripts
