@@ -65,8 +65,10 @@ void EndRaceUIController::LateUpdate() {
     if (label) {
         label->SetAnchorMin(at);
         label->SetAnchorMax(at);
-        // At a margin the label grows inwards, so that it stays on screen.
+        // At a margin the label grows inwards, and in the lower half it sits above the arrow,
+        // so that it stays on screen.
         label->SetPivot({at.x, 0.5f});
+        label->SetAnchoredPosition({0.f, at.y < 0.5f ? LabelGap : -LabelGap});
     }
     if (!player)
         return;
