@@ -15,6 +15,7 @@
 #include "game/util/LocalSaveHelper.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
+#include "support/PortHold.h"
 #include "support/PumpUntil.h"
 
 using namespace CoreEngine::Scripts;
@@ -147,6 +148,7 @@ TEST_F(CloudAdapters, MissingKeyEndsInHasNotKeyWithoutSignalAndPaymentsAnswerThe
 TEST_F(CloudAdapters, FailedCallsRunTheErrorCallbackBeforeTheSignalButLoginFiresNone) {
     Root->Unbind<Platform::Backend::BackendClient>();
     Server->Stop();
+    TestSupport::PortHold down(Port);
     Root->Bind<Platform::Backend::BackendClient>().FromInstance(MakeClient(Port));
     Root->Unbind<IUserCloudStorage>();
     Root->Bind<IUserCloudStorage>().To<PlayFabPlayerUserCloudStorage>().AsSingle();

@@ -13,6 +13,7 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendTestSupport.h"
 #include "services/backend/SqliteStore.h"
+#include "support/PortHold.h"
 #include "support/PumpUntil.h"
 
 namespace TestSupport {
@@ -46,6 +47,7 @@ public:
     void Start() {
         if (_server)
             return;
+        _down.reset();
         Services::Backend::BackendHttpServerOptions options;
         options.KeepAliveTimeoutSeconds = 1;  // Stop waits for idle kept connections
         _server = std::make_unique<Services::Backend::BackendHttpServer>(*Service, options);
@@ -56,9 +58,11 @@ public:
         _server->Start();
     }
     void Stop() {
-        if (_server)
-            _server->Stop();
+        if (!_server)
+            return;
+        _server->Stop();
         _server.reset();
+        _down = std::make_unique<PortHold>(Port);
     }
     bool Running() const { return _server != nullptr; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port); }
@@ -102,6 +106,7 @@ private:
     }
 
     std::unique_ptr<Services::Backend::BackendHttpServer> _server;
+    std::unique_ptr<PortHold> _down;  // while stopped
 };
 
 }  // namespace TestSupport

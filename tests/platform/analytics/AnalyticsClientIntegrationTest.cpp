@@ -8,6 +8,7 @@
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
 #include "support/EngineTest.h"
+#include "support/PortHold.h"
 #include "support/PumpUntil.h"
 
 namespace Platform::Analytics {
@@ -31,11 +32,17 @@ protected:
             Server->Stop();
     }
     void StartServer(int port) {
+        Down.reset();
         Services::Backend::BackendHttpServerOptions options;
         options.KeepAliveTimeoutSeconds = 1;
         Server = std::make_unique<Services::Backend::BackendHttpServer>(*Store.Service, options);
         Port = Server->Bind("127.0.0.1", port).Value();
         Server->Start();
+    }
+    void StopServer() {
+        Server->Stop();
+        Server.reset();
+        Down = std::make_unique<TestSupport::PortHold>(Port);
     }
     /// Steps frames until `done` holds, giving the network real time; false after 10 s.
     bool Await(const std::function<bool()>& done) {
@@ -53,6 +60,7 @@ protected:
     BackendTest::ServiceFixture Store;
     BackendTest::TempDir Folder;
     std::unique_ptr<Services::Backend::BackendHttpServer> Server;
+    std::unique_ptr<TestSupport::PortHold> Down;  // while the server is stopped
     int Port = 0;
     std::shared_ptr<Backend::BackendClient> Client;
     AnalyticsDef Def;
@@ -68,8 +76,7 @@ TEST_F(AnalyticsBackend, EventsReachTheBackendInBatchesAndLosingItLosesNoEvent) 
         analytics->Record("event", {{"body", std::to_string(i)}});
     ASSERT_TRUE(Await([&] { return Stored() == 5 && analytics->Waiting() == 0; }));
 
-    Server->Stop();
-    Server.reset();
+    StopServer();
     for (int i = 0; i < 3; ++i)
         analytics->Record("while down", {{"body", std::to_string(i)}});
     ASSERT_TRUE(Await([&] { return Client->Outstanding() == 0; }));

@@ -18,6 +18,7 @@
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
 #include "services/backend/SessionTickets.h"
+#include "support/PortHold.h"
 #include "support/PumpUntil.h"
 
 using namespace CoreEngine::Scripts;
@@ -63,11 +64,17 @@ protected:
         Utils::LocalSaveHelper::SetStore(nullptr);
     }
     void StartServer(int port) {
+        Down.reset();
         Services::Backend::BackendHttpServerOptions options;
         options.KeepAliveTimeoutSeconds = 1;
         Server = std::make_unique<Services::Backend::BackendHttpServer>(*Backend.Service, options);
         Port = Server->Bind("127.0.0.1", port).Value();
         Server->Start();
+    }
+    void StopServer() {
+        Server->Stop();
+        Server.reset();
+        Down = std::make_unique<TestSupport::PortHold>(Port);
     }
     bool Await(const std::function<bool()>& done) {
         return TestSupport::PumpUntil(Engine, done, 10.0, 0.01f);
@@ -100,6 +107,7 @@ protected:
     BackendTest::ServiceFixture Backend;
     BackendTest::TempDir Folder;
     std::unique_ptr<Services::Backend::BackendHttpServer> Server;
+    std::unique_ptr<TestSupport::PortHold> Down;  // while the server is stopped
     int Port = 0;
     std::shared_ptr<Platform::Preferences> Prefs;
     std::shared_ptr<PlayerGamestate> State;
@@ -116,8 +124,7 @@ TEST_F(PlayerBackend, ASaveReachesTheBackendAsTheExactDocumentAlsoAfterAnOutage)
     ASSERT_TRUE(Await([&] { return Clean(); }));
     EXPECT_EQ(Stored(), Utils::SerializeHelper::ToString(*State));
 
-    Server->Stop();
-    Server.reset();
+    StopServer();
     State->Xp.SetValue(200.f);
     State->SkinBlock[1] = false;
     Bus->Fire(CloudSignal::SendPlayerGamestateSignal(false));
@@ -144,8 +151,7 @@ TEST_F(PlayerBackend, AFailedPaymentOrInventoryReadFiresTheCloudErrorTwiceAndCom
     ASSERT_TRUE(Await([&] { return currency->Coins.Value() == 350; }));
     EXPECT_EQ(currency->Gold.Value(), 20);
 
-    Server->Stop();
-    Server.reset();
+    StopServer();
     Bus->Fire(CloudSignal::MakeCoinsPaymentsSignal(100, [&] { completed = true; }));
     ASSERT_TRUE(Await([&] { return errors == 2; }));
     Bus->Fire(CloudSignal::GetPlayerInventorySignal{});
