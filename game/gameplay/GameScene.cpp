@@ -24,11 +24,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
-#include "platform/input/Joystick.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiBuilder.h"
 

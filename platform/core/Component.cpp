@@ -2,7 +2,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/routines/RoutineScheduler.h"
 
 namespace Platform {
 
@@ -26,14 +25,6 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const {
     return _enableDelivered;
-}
-
-RoutineHandle Component::StartRoutine(Routine routine) {
-    return GetEngine().Routines().Start(*this, std::move(routine));
-}
-
-void Component::StopAllRoutines() {
-    GetEngine().Routines().StopOwner(*this);
 }
 
 }  // namespace Platform

@@ -119,7 +119,7 @@ void SceneManager::Load(const std::string& name) {
     for (const auto& root : scene._roots)
         if (!root->IsBuilt())
             roots.push_back(root.get());
-    _engine.FinishBuildMany(roots, scene.Container());
+    _engine.FinishBuildMany(roots, scene.ContainerInjector());
 }
 
 void SceneManager::Unload(Scene* scene) {

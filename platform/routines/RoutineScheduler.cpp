@@ -87,6 +87,23 @@ RoutineScheduler::RoutineScheduler(Engine& engine) : _engine(engine) {}
 
 RoutineScheduler::~RoutineScheduler() = default;
 
+RoutineScheduler& Engine::Routines() {
+    if (!_routines) {
+        auto made = std::make_shared<RoutineScheduler>(*this);
+        _routines = made.get();
+        AddSystem(std::move(made));
+    }
+    return static_cast<RoutineScheduler&>(*_routines);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetEngine().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopOwner(*this);
+}
+
 long long RoutineScheduler::Frame() const {
     return _engine.GetTime().FrameCount;
 }
