@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/core/ThreadName.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::thread waiter([&server, stopSignals] {
+        Platform::SetThreadName("stop-signals");
         int signal = 0;
         sigwait(&stopSignals, &signal);
         ServerLog::Info(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));

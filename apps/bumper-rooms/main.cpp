@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/ThreadName.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/RoomServer.h"
 
@@ -100,7 +101,10 @@ int main(int argc, char** argv) {
             std::cerr << "bumper-rooms: cannot bind metrics on " << metrics << "\n";
             return 1;
         }
-        httpThread = std::thread([&http] { http->listen_after_bind(); });
+        httpThread = std::thread([&http] {
+            Platform::SetThreadName("rooms-http");
+            http->listen_after_bind();
+        });
         std::cout << "metrics http://" << where->Host << ":" << port << "/metrics" << std::endl;
     }
 

@@ -42,18 +42,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::ReleaseTextures() {
-    for (auto& [name, sprite] : _sprites) {
-        if (sprite.Texture)
-            SDL_DestroyTexture(sprite.Texture);
-        SDL_FreeSurface(sprite.Pixels);
-    }
-    for (auto& [key, tinted] : _tinted)
-        if (tinted.Texture)
-            SDL_DestroyTexture(tinted.Texture);
     _tinted.clear();
-    for (auto& [owner, text] : _texts)
-        if (text.Texture)
-            SDL_DestroyTexture(text.Texture);
     _sprites.clear();
     _texts.clear();
 }
@@ -65,13 +54,13 @@ void SdlRenderer::Attach(SDL_Renderer* renderer) {
     _bakeTints = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-SDL_Texture* SdlRenderer::Upload(SDL_Surface* surface) {
+TexturePtr SdlRenderer::Upload(SDL_Surface* surface) {
     if (!surface)
         return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    TexturePtr texture(SDL_CreateTextureFromSurface(_renderer, surface));
     if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     }
     return texture;
 }
@@ -81,16 +70,16 @@ const SdlRenderer::LoadedSprite& SdlRenderer::Load(const Sprite& sprite) {
     if (auto it = _sprites.find(name); it != _sprites.end())
         return it->second;
     LoadedSprite loaded;
-    SDL_Surface* surface = nullptr;
+    SurfacePtr surface;
     if (SpriteShapes::IsShape(name)) {
         ShapeImage shape = SpriteShapes::Make(name);
-        surface = shape.Surface;
+        surface = std::move(shape.Surface);
         loaded.Info.Border = shape.Border;
     } else {
         auto path = SpritePath::Resolve(_assetsRoot, name);
         if (!path)
             Log::Warning("SdlRenderer: " + path.ErrorText());
-        else if (!(surface = IMG_Load(path.Value().c_str())))
+        else if (surface.reset(IMG_Load(path.Value().c_str())); !surface)
             Log::Warning("SdlRenderer: cannot load sprite '" + name + "' from " + path.Value() +
                          ": " + IMG_GetError());
     }
@@ -100,12 +89,11 @@ const SdlRenderer::LoadedSprite& SdlRenderer::Load(const Sprite& sprite) {
     if (surface) {
         loaded.Info.Width = surface->w;
         loaded.Info.Height = surface->h;
-        loaded.Texture = Upload(surface);
+        loaded.Texture = Upload(surface.get());
         if (_bakeTints)
-            loaded.Pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
+            loaded.Pixels.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
     }
-    return _sprites.emplace(name, loaded).first->second;
+    return _sprites.emplace(name, std::move(loaded)).first->second;
 }
 
 SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sprite, Color tint) {
@@ -116,8 +104,8 @@ SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sp
     TintedSprite& entry = _tinted[key];
     entry.LastUsed = _frame;
     if (entry.Texture || !sprite.Pixels)
-        return entry.Texture;
-    SDL_Surface* copy = SDL_DuplicateSurface(sprite.Pixels);
+        return entry.Texture.get();
+    SurfacePtr copy(SDL_DuplicateSurface(sprite.Pixels.get()));
     if (!copy)
         return nullptr;
     for (int y = 0; y < copy->h; ++y) {
@@ -126,9 +114,8 @@ SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sp
             for (int k = 0; k < 4; ++k)
                 row[x * 4 + k] = static_cast<Uint8>(row[x * 4 + k] * rgba[k] / 255);
     }
-    entry.Texture = Upload(copy);
-    SDL_FreeSurface(copy);
-    return entry.Texture;
+    entry.Texture = Upload(copy.get());
+    return entry.Texture.get();
 }
 
 SpriteInfo SdlRenderer::Describe(const Sprite& sprite) {
@@ -186,7 +173,7 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, f
 void SdlRenderer::DrawSprite(const Sprite& sprite, const Quad& quad, Color tint, float sliceScale) {
     const LoadedSprite& loaded = Load(sprite);
     const SpriteInfo& info = loaded.Info;
-    SDL_Texture* texture = loaded.Texture;
+    SDL_Texture* texture = loaded.Texture.get();
     if (_bakeTints && loaded.Pixels && tint.a > 0.f && tint != Color::White()) {
         if (SDL_Texture* tinted =
                 Tinted(sprite.Empty() ? Sprites::Square.Name : sprite.Name, loaded, tint)) {
@@ -243,14 +230,11 @@ void SdlRenderer::DrawText(const TextDraw& text) {
         HorizontalFraction(cached.Style.Alignment) == HorizontalFraction(style.Alignment) &&
         cached.Style.Bold == style.Bold;
     if (!same) {
-        if (cached.Texture)
-            SDL_DestroyTexture(cached.Texture);
-        cached = CachedText{text.Owner->LifeToken(), std::string(text.Text), style};
-        if (SDL_Surface* surface = _rasterizer.Render(text.Text, style)) {
+        cached = CachedText{text.Owner->LifeToken(), std::string(text.Text), style, nullptr};
+        if (SurfacePtr surface = _rasterizer.Render(text.Text, style)) {
             cached.Width = surface->w;
             cached.Height = surface->h;
-            cached.Texture = Upload(surface);
-            SDL_FreeSurface(surface);
+            cached.Texture = Upload(surface.get());
         }
         ++_textRenders;
     }
@@ -265,19 +249,18 @@ void SdlRenderer::DrawText(const TextDraw& text) {
         return Along(text.Placement, x / text.RectPixels.x, y / text.RectPixels.y);
     };
     const Quad quad{{at(x0, y0), at(x0 + w, y0), at(x0 + w, y0 + h), at(x0, y0 + h)}};
-    DrawQuad(cached.Texture, 0, 0, 1, 1, quad, Color::White().WithAlpha(text.Alpha * text.Colour.a),
-             cached.Width, cached.Height);
+    DrawQuad(cached.Texture.get(), 0, 0, 1, 1, quad,
+             Color::White().WithAlpha(text.Alpha * text.Colour.a), cached.Width, cached.Height);
 }
 
 Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
     const int w = OutputWidth();
     const int h = OutputHeight();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot)
         return Error{std::string("screenshot: ") + SDL_GetError()};
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                              shot->pitch) != 0) {
-        SDL_FreeSurface(shot);
         return Error{std::string("screenshot: cannot read the frame: ") + SDL_GetError()};
     }
     // The frame is opaque; read-back alpha can be anything on some drivers.
@@ -286,8 +269,7 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
         for (int x = 0; x < w; ++x)
             row[x * 4 + 3] = 255;
     }
-    const int saved = IMG_SavePNG(shot, path.c_str());
-    SDL_FreeSurface(shot);
+    const int saved = IMG_SavePNG(shot.get(), path.c_str());
     if (saved != 0)
         return Error{"screenshot: cannot write " + path + ": " + IMG_GetError()};
     return {};
@@ -297,20 +279,8 @@ void SdlRenderer::Present() {
     Show();
     // Tinted copies unused for a few seconds go (fades leave a trail of them).
     ++_frame;
-    std::erase_if(_tinted, [this](auto& entry) {
-        if (_frame - entry.second.LastUsed < 120)
-            return false;
-        if (entry.second.Texture)
-            SDL_DestroyTexture(entry.second.Texture);
-        return true;
-    });
-    std::erase_if(_texts, [](auto& entry) {
-        if (!entry.second.Life.expired())
-            return false;
-        if (entry.second.Texture)
-            SDL_DestroyTexture(entry.second.Texture);
-        return true;
-    });
+    std::erase_if(_tinted, [this](auto& entry) { return _frame - entry.second.LastUsed >= 120; });
+    std::erase_if(_texts, [](auto& entry) { return entry.second.Life.expired(); });
 }
 
 }  // namespace Platform

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/core/ThreadName.h"
+#include "protocol/rooms/EnetPacket.h"
 
 namespace Platform::Rooms {
 
@@ -23,10 +25,7 @@ std::int64_t NowMs() {
         .count();
 }
 
-struct PacketDeleter {
-    void operator()(ENetPacket* packet) const { enet_packet_destroy(packet); }
-};
-using PacketPtr = std::unique_ptr<ENetPacket, PacketDeleter>;
+using PacketPtr = Protocol::Rooms::EnetPacketPtr;
 
 }  // namespace
 
@@ -42,7 +41,10 @@ struct ConnectionPump::LinkState {
 };
 
 ConnectionPump::ConnectionPump() : _lastTouchMs(NowMs()) {
-    _thread = std::thread([this] { Run(); });
+    _thread = std::thread([this] {
+        SetThreadName("bumper-io");
+        Run();
+    });
 }
 
 ConnectionPump::~ConnectionPump() {
@@ -106,7 +108,7 @@ bool ConnectionPump::Quality(std::uint64_t link, LinkQuality& quality) const {
 
 void ConnectionPump::PublishQuality() {
     std::map<std::uint64_t, LinkQuality> quality;
-    for (const LinkState* link : _links) {
+    for (const auto& link : _links) {
         if (!link->Connected || link->Closing)
             continue;
         const ENetPeer& peer = *link->Peer;
@@ -127,8 +129,8 @@ void ConnectionPump::Emit(Event event) {
 void ConnectionPump::Execute(Command& command) {
     auto* host = static_cast<ENetHost*>(_host);
     const auto found = std::find_if(_links.begin(), _links.end(),
-                                    [&](const LinkState* l) { return l->Id == command.Link; });
-    LinkState* link = found == _links.end() ? nullptr : *found;
+                                    [&](const auto& l) { return l->Id == command.Link; });
+    LinkState* link = found == _links.end() ? nullptr : found->get();
     switch (command.Type) {
         case Command::Kind::Connect: {
             Event failed{EventType::Disconnected, command.Link, EndCause::BadAddress};
@@ -146,10 +148,10 @@ void ConnectionPump::Execute(Command& command) {
                 return;
             }
             enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, TimeoutMinimumMs, TimeoutMaximumMs);
-            auto* state = new LinkState(
+            auto state = std::make_unique<LinkState>(
                 command.Link, peer, NowMs() + static_cast<std::int64_t>(command.Timeout * 1000));
-            peer->data = state;
-            _links.push_back(state);
+            peer->data = state.get();
+            _links.push_back(std::move(state));
             return;
         }
         case Command::Kind::Send: {
@@ -173,11 +175,14 @@ void ConnectionPump::Execute(Command& command) {
             } else {
                 enet_peer_reset(link->Peer);
                 Emit({EventType::Disconnected, link->Id, EndCause::Closed});
-                _links.erase(std::find(_links.begin(), _links.end(), link));
-                delete link;
+                Drop(link);
             }
             return;
     }
+}
+
+void ConnectionPump::Drop(const LinkState* link) {
+    std::erase_if(_links, [link](const auto& l) { return l.get() == link; });
 }
 
 void ConnectionPump::Run() {
@@ -188,10 +193,6 @@ void ConnectionPump::Run() {
     if (!host)
         Log::Error("ConnectionPump: cannot create an ENet host");
     _host = host;
-    const auto drop = [this](LinkState* link) {
-        _links.erase(std::find(_links.begin(), _links.end(), link));
-        delete link;
-    };
     std::int64_t lastPublishMs = 0;
     while (!_stop.load(std::memory_order_relaxed)) {
         std::vector<Command> commands;
@@ -241,7 +242,7 @@ void ConnectionPump::Run() {
                         }
                         Emit(std::move(ended));
                         event.peer->data = nullptr;
-                        drop(link);
+                        Drop(link);
                     }
                     break;
                 case ENET_EVENT_TYPE_NONE:
@@ -252,11 +253,11 @@ void ConnectionPump::Run() {
         const std::int64_t now = NowMs();
         const bool background = now - _lastTouchMs.load() > _backgroundTimeoutMs.load();
         for (std::size_t i = 0; i < _links.size();) {
-            LinkState* link = _links[i];
+            LinkState* link = _links[i].get();
             if (!link->Connected && !link->Closing && now > link->ConnectDeadlineMs) {
                 enet_peer_reset(link->Peer);
                 Emit({EventType::Disconnected, link->Id, EndCause::Unreachable});
-                drop(link);
+                Drop(link);
                 continue;
             }
             if (background && link->Connected && !link->Closing) {
@@ -272,13 +273,12 @@ void ConnectionPump::Run() {
             PublishQuality();
         }
     }
-    for (LinkState* link : _links) {
+    for (const auto& link : _links) {
         if (link->Connected) {
             enet_peer_disconnect_now(
                 link->Peer,
                 static_cast<std::uint32_t>(Protocol::Rooms::DisconnectReason::ClientDisconnect));
         }
-        delete link;
     }
     _links.clear();
     PublishQuality();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -95,6 +96,7 @@ private:
     void Emit(Event event);
 
     void PublishQuality();
+    void Drop(const LinkState* link);
 
     mutable std::mutex _mutex;  // guards _commands, _events, _quality
     std::vector<Command> _commands;
@@ -104,8 +106,8 @@ private:
     std::atomic<std::int64_t> _lastTouchMs;
     std::atomic<std::int64_t> _backgroundTimeoutMs{60'000};
     std::atomic<bool> _stop{false};
-    std::vector<LinkState*> _links;  // I/O thread only
-    void* _host = nullptr;           // ENetHost*, I/O thread only
+    std::vector<std::unique_ptr<LinkState>> _links;  // I/O thread only
+    void* _host = nullptr;                           // ENetHost*, I/O thread only
     std::thread _thread;
 };
 

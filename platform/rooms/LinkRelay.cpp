@@ -1,4 +1,5 @@
 #include "platform/rooms/LinkRelay.h"
+#include "platform/core/ThreadName.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -105,7 +106,10 @@ Result<void> LinkRelay::Start() {
         _listenSockets.push_back(fd);
     }
     _stop = false;
-    _thread = std::thread([this] { Run(); });
+    _thread = std::thread([this] {
+        SetThreadName("link-relay");
+        Run();
+    });
     return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Result.h"
 #include "protocol/rooms/Endpoint.h"
+#include "protocol/rooms/EnetPacket.h"
 #include "services/rooms/RoomServerConfig.h"
 
 namespace Services::Rooms {
@@ -78,7 +79,7 @@ public:
             if (enet_host_service(host, &event, 10) <= 0)
                 continue;
             if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
+                Protocol::Rooms::EnetPacketPtr{event.packet}.reset();
             if (event.type == ENET_EVENT_TYPE_DISCONNECT)
                 handler.HandleDisconnect(event.peer, event.data);
         }

@@ -50,7 +50,7 @@ Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t p
 
 void GameWorker::Start(AnswerSink answers) {
     _answers = std::move(answers);
-    _loop.Start(*this);
+    _loop.Start(*this, "rooms-worker");
 }
 
 void GameWorker::Stop() {

@@ -52,7 +52,7 @@ Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t p
 }
 
 void Matchmaker::Start() {
-    _loop.Start(*this);
+    _loop.Start(*this, "rooms-match");
 }
 
 void Matchmaker::Stop() {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace Platform {
+
+/// Names the calling thread, as `top -H` and a debugger show it ("bumper-io"). Linux keeps 15
+/// bytes of a name; a longer one is cut there.
+void SetThreadName(std::string_view name);
+
+}  // namespace Platform
