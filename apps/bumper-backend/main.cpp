@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/core/Log.h"
-#include "platform/core/ThreadName.h"
+#include "base/Log.h"
+#include "base/ThreadName.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/RoomServer.h"
 

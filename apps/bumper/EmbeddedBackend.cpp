@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"

@@ -1,5 +1,6 @@
 #include "game/gameplay/CarDestroy.h"
 
+#include "base/Log.h"
 #include "game/gameplay/CarFigures.h"
 #include "game/gameplay/InputModel.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
@@ -11,7 +12,6 @@
 #include "game/tools/DebugGodModeController.h"
 #include "game/util/ServerEventHelper.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/rooms/NetworkObjects.h"

@@ -1,5 +1,6 @@
 #include "game/gameplay/GameScene.h"
 
+#include "base/Log.h"
 #include "game/gameplay/Arena.h"
 #include "game/gameplay/ArrowsGamepadInput.h"
 #include "game/gameplay/CarNamePlate.h"
@@ -21,7 +22,6 @@
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/tools/DebugPanel.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/physics/PhysicsWorld.h"

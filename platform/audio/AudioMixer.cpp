@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/core/Math.h"
 
 namespace Platform {

@@ -1,5 +1,5 @@
 #include "platform/backend/BackendClient.h"
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 
 #include <httplib.h>
 

@@ -1,5 +1,5 @@
 #include "platform/backend/ReachabilityProbe.h"
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 
 #include <fcntl.h>
 #include <netdb.h>

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/core/ThreadName.h"
+#include "base/Log.h"
+#include "base/ThreadName.h"
 
 extern char** environ;
 

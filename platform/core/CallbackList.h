@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 
 namespace Platform {
 

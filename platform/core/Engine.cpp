@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/Log.h"
 #include "platform/core/Injector.h"
-#include "platform/core/Log.h"
 
 namespace Platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 

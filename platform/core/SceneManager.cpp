@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/render/SpritePath.h"
 
 namespace Platform {

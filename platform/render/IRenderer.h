@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Result.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextAnchor.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 

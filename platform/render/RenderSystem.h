@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Result.h"
 #include "platform/render/IRenderLayer.h"
 #include "platform/render/IRenderer.h"
 #include "platform/render/Screen.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/render/SpritePath.h"
 #include "platform/render/SpriteShapes.h"
 

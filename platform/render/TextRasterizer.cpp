@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/render/TextMarkup.h"
 
 namespace Platform {

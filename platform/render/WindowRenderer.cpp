@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
+#include "base/Log.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 #include "platform/render/SpritePath.h"
 
 namespace Platform {

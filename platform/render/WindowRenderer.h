@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "platform/render/SdlRenderer.h"
 
 struct SDL_Window;

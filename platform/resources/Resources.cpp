@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/resources/AssetLocator.h"
 #include "protocol/json/BoundedJson.h"
 

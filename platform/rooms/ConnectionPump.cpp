@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/Log.h"
-#include "platform/core/ThreadName.h"
+#include "base/Log.h"
+#include "base/ThreadName.h"
 #include "protocol/rooms/EnetPacket.h"
 
 namespace Platform::Rooms {

@@ -1,5 +1,5 @@
 #include "platform/rooms/LinkRelay.h"
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

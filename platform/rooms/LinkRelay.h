@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Platform::Rooms {
 
@@ -38,9 +38,9 @@ struct LinkRelayConfig {
 /// A UDP relay that puts a bad link between clients and a room server on one machine: delay,
 /// jitter and loss in both directions. Our own rather than network namespaces with a switch
 /// and packet filters: it needs no root, so tests and CI can use it, and one knob changes the
-/// link while a test runs (a link that drops everything for a while). Each client address gets its own upstream socket, so
-/// the server sees one peer per client. One thread; Start and Stop from one thread, the
-/// impairment may be changed from any thread while it runs.
+/// link while a test runs (a link that drops everything for a while). Each client address gets its
+/// own upstream socket, so the server sees one peer per client. One thread; Start and Stop from one
+/// thread, the impairment may be changed from any thread while it runs.
 class LinkRelay {
 public:
     struct Counters {

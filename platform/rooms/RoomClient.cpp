@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "protocol/rooms/Reader.h"
 #include "protocol/rooms/ValueCodec.h"
 #include "protocol/rooms/Writer.h"

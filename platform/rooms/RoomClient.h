@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+#include "base/Subscription.h"
 #include "platform/core/CallbackList.h"
-#include "platform/core/Result.h"
-#include "platform/core/Subscription.h"
 #include "platform/rooms/ConnectionPump.h"
 #include "platform/rooms/IRoomSession.h"
 #include "platform/rooms/RoomCallbacks.h"

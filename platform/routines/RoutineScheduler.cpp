@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 namespace Platform {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/Subscription.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 #include "platform/render/Screen.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #include "protocol/rooms/Writer.h"
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 namespace Protocol::Rooms {
 

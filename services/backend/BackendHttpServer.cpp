@@ -20,7 +20,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 #include "protocol/backend/Messages.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/RequestWorkerPool.h"

@@ -1,5 +1,5 @@
 #include "services/backend/GroupCommitWriter.h"
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 
 #include <fcntl.h>
 #include <unistd.h>

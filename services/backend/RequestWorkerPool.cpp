@@ -1,5 +1,5 @@
 #include "services/backend/RequestWorkerPool.h"
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 
 namespace Services::Backend {
 

@@ -1,6 +1,6 @@
 #include "services/backend/WalCheckpointer.h"
 
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 #include "services/backend/ServerLog.h"
 
 namespace Services::Backend {

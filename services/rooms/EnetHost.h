@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "protocol/rooms/EnetPacket.h"
 #include "services/rooms/RoomServerConfig.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 #include "services/rooms/EnetHost.h"
 
 namespace Services::Rooms {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/AddressLimit.h"
 #include "services/rooms/EnetServerThread.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "protocol/rooms/Writer.h"
 #include "services/rooms/EnetHost.h"
 #include "services/rooms/EnetPacket.h"

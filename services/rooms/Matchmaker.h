@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "protocol/rooms/Reader.h"
 #include "services/rooms/AddressLimit.h"

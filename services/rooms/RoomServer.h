@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/RoomServerConfig.h"
 #include "services/rooms/ServerCounters.h"

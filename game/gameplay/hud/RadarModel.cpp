@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 namespace CoreEngine::Scripts::Radar {
 

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/GameApplication.h"
 #include "game/menu/PlayButtonController.h"
 #include "game/support/LiveBackend.h"
 #include "game/support/LiveClient.h"
 #include "game/util/RoomClientAccess.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/rooms/LinkRelay.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/ui/Button.h"
@@ -67,8 +67,8 @@ public:
 
     /// A new client with a profile of its own, started; waits for its menu when asked.
     LiveClient& Add(const std::string& profile, bool toMenu = true) {
-        Clients.push_back(std::make_unique<LiveClient>(LiveClient::Def{
-            Backend->Url(), Backend->Dir.Path / profile, false, RoomsAddress}));
+        Clients.push_back(std::make_unique<LiveClient>(
+            LiveClient::Def{Backend->Url(), Backend->Dir.Path / profile, false, RoomsAddress}));
         LiveClient& client = *Clients.back();
         if (toMenu && !Until([&] { return Settled(client, "MainScene"); }))
             throw std::runtime_error(profile + " did not reach the menu");

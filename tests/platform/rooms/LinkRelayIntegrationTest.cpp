@@ -15,7 +15,7 @@
 #include <memory>
 #include <numeric>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "tests/services/rooms/RoomTestSupport.h"
 
 namespace RoomTests {

@@ -1,7 +1,7 @@
 // The room server and the room client together, over 127.0.0.1 with ephemeral ports.
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "tests/services/rooms/RoomTestSupport.h"
 
 namespace RoomTests {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/core/ThreadName.h"
+#include "base/ThreadName.h"
 
 #include <pthread.h>
 

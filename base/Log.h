@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Log.h"
+#include "base/Log.h"
 
 #include <cstdint>
 #include <cstdio>
