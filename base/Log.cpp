@@ -6,7 +6,7 @@
 #include <iostream>
 #include <utility>
 
-namespace Platform {
+namespace Base {
 namespace {
 
 struct LogState {
@@ -124,4 +124,4 @@ void LogCapture::Clear() {
     _buffer->Lines.clear();
 }
 
-}  // namespace Platform
+}  // namespace Base

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace Platform {
+namespace Base {
 
 void SetThreadName(std::string_view name) {
     // pthread_setname_np refuses (ERANGE) a name past 15 bytes rather than cutting it.
@@ -13,4 +13,4 @@ void SetThreadName(std::string_view name) {
     pthread_setname_np(pthread_self(), cut.c_str());
 }
 
-}  // namespace Platform
+}  // namespace Base

@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::thread waiter([&server, stopSignals] {
-        Platform::SetThreadName("stop-signals");
+        Base::SetThreadName("stop-signals");
         int signal = 0;
         sigwait(&stopSignals, &signal);
         ServerLog::Info(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));

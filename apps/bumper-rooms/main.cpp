@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         httpThread = std::thread([&http] {
-            Platform::SetThreadName("rooms-http");
+            Base::SetThreadName("rooms-http");
             http->listen_after_bind();
         });
         std::cout << "metrics http://" << where->Host << ":" << port << "/metrics" << std::endl;
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     std::string workers;
     for (const auto& worker : server.WorkerAddresses())
         workers += " " + worker.ToString();
-    Platform::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" +
+    Base::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" +
                         workers + ", at most " + std::to_string(config.MaxCcu) + " users");
 
     for (;;) {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    Platform::Log::Info("bumper-rooms: shutting down");
+    Base::Log::Info("bumper-rooms: shutting down");
     if (http) {
         http->stop();
         httpThread.join();

@@ -67,7 +67,8 @@ void Engine::Start(const std::string& firstScene) {
 }
 
 void Engine::Step(float seconds) {
-    BUMPER_ASSERT(_manualClock, "Engine::Step needs a manual clock");
+    if (!BUMPER_CHECK(_manualClock, "Engine::Step needs a manual clock"))
+        return;
     if (!_started)
         Start();
     _manualClock->Advance(seconds);
@@ -311,8 +312,9 @@ void Engine::Destroy(GameObject& object) {
 }
 
 void Engine::Destroy(Component& component) {
-    BUMPER_ASSERT(&component != &component.GetGameObject().GetTransform(),
-                  "a Transform is destroyed with its object");
+    if (!BUMPER_CHECK(&component != &component.GetGameObject().GetTransform(),
+                      "a Transform is destroyed with its object"))
+        return;
     _destroyComponents.emplace_back(&component);
 }
 

@@ -13,7 +13,8 @@ SceneManager::SceneManager(Engine& engine)
 SceneManager::~SceneManager() = default;
 
 void SceneManager::Register(std::string name, Builder builder) {
-    BUMPER_ASSERT(!IsRegistered(name), "scene registered twice");
+    if (!BUMPER_CHECK(!IsRegistered(name), "scene registered twice"))
+        return;
     _registered.push_back({std::move(name), std::move(builder)});
 }
 

@@ -567,7 +567,7 @@ P::Outcome<int> BackendHttpServer::BindOperator(const std::string& host, int por
 
 void BackendHttpServer::Start() {
     _thread = std::thread([this] {
-        Platform::SetThreadName("backend-http");
+        Base::SetThreadName("backend-http");
         Serve();
     });
 }
@@ -583,7 +583,7 @@ void BackendHttpServer::Serve() {
     std::vector<std::thread> more;
     for (std::size_t i = 1; i < threads; ++i)
         more.emplace_back([&core] {
-            Platform::SetThreadName("backend-http");
+            Base::SetThreadName("backend-http");
             core.Io.run();
         });
     core.Io.run();

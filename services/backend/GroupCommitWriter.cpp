@@ -42,11 +42,11 @@ GroupCommitWriter::GroupCommitWriter(std::unique_ptr<SqliteConnection> connectio
         _walPath = sqlite3_filename_wal(db);
     }
     _syncThread = std::thread([this] {
-        Platform::SetThreadName("backend-sync");
+        Base::SetThreadName("backend-sync");
         SyncLoop();
     });
     _thread = std::thread([this] {
-        Platform::SetThreadName("backend-writer");
+        Base::SetThreadName("backend-writer");
         Loop();
     });
 }

@@ -10,7 +10,7 @@ RequestWorkerPool::RequestWorkerPool(std::size_t threads, std::size_t maxQueued)
     _threads.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i)
         _threads.emplace_back([this] {
-            Platform::SetThreadName("backend-worker");
+            Base::SetThreadName("backend-worker");
             Run();
         });
 }

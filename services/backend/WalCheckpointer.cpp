@@ -14,7 +14,7 @@ WalCheckpointer::WalCheckpointer(const std::string& path, int pages, int restart
     // before the writer's own wait for the lock would run out.
     sqlite3_busy_timeout(_connection->Handle(), RestartWaitMs);
     _thread = std::thread([this] {
-        Platform::SetThreadName("wal-checkpoint");
+        Base::SetThreadName("wal-checkpoint");
         Loop();
     });
 }

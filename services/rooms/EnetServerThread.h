@@ -44,7 +44,7 @@ public:
     template <typename Server>
     void Start(Server& server, std::string name) {
         _thread = std::thread([this, &server, name = std::move(name)] {
-            Platform::SetThreadName(name);
+            Base::SetThreadName(name);
             Run(server);
         });
     }

@@ -39,11 +39,11 @@ GameWorker::~GameWorker() {
     Stop();
 }
 
-Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
+Base::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
     auto created =
         EnetHost::CreateFor(_config, EnetHost::WorkerPeers(_config), host, port, _address);
     if (!created)
-        return Platform::Error{created.ErrorText()};
+        return Base::Error{created.ErrorText()};
     _loop.Host = created.Value();
     return {};
 }
@@ -138,7 +138,7 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
     } else if (!peer->Reliable.Take(now)) {
         // Reliable traffic is never dropped quietly: a peer that runs dry is told and let go.
         _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
-        Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(enet) +
+        Base::Log::Warning("GameWorker: " + EnetHost::PeerName(enet) +
                                " exceeded its message budget; disconnected");
         Disconnect(*peer, DisconnectReason::RateLimited);
         return;
@@ -199,7 +199,7 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
     const auto room =
         found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
     if (room == _rooms.end()) {
-        Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
+        Base::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
                                " presented an unknown ticket");
         Disconnect(peer, DisconnectReason::TicketRefused);
         return;
@@ -259,7 +259,7 @@ void GameWorker::Disconnect(Peer& peer, DisconnectReason reason) {
 
 void GameWorker::Fault(Peer& peer, const std::string& what) {
     if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
-        Platform::Log::Warning("GameWorker " + std::to_string(_index) + ": " +
+        Base::Log::Warning("GameWorker " + std::to_string(_index) + ": " +
                                EnetHost::PeerName(peer.Enet) + ": " + what);
     }
 }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-using namespace Platform;
+using namespace Base;
 
 TEST(Log, SinksGetExactlyTheTextGivenAndTheFileGetsEveryLevel) {
     Log::SetStderr(false);
