@@ -71,6 +71,7 @@ private:
     struct Reservation {
         std::string RoomKey;
         std::string NickName;
+        bool IsBot = false;
         Clock::time_point ExpiresAt;
     };
 
@@ -83,6 +84,8 @@ private:
     void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
     void Fault(Peer& peer, const std::string& what);
     void DropRoomIfEmpty(const std::string& key);
+    /// A player found the room full: a bot in it leaves for good, so that its seat is free.
+    bool TakeBotSeat(Room& room);
     void ShutdownPeers();
 
     const int _index;

@@ -169,7 +169,7 @@ public:
         hello.Int(ProtocolVersion).String(version);
         Send(hello.Bytes());
         Writer join(MessageId::JoinOrCreate);
-        join.String(room).Int(4).Bool(true).String("raw");
+        join.String(room).Int(4).Bool(true).String("raw").Bool(false);
         Send(join.Bytes());
         std::string ticket;
         std::uint16_t port = 0;
