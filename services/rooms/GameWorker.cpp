@@ -84,7 +84,7 @@ void GameWorker::HandleMailbox() {
         bool seated = room->second->Reserve(answer.Code, answer.Message);
         if (!seated && !request.IsBot &&
             answer.Code == static_cast<std::int32_t>(JoinFailedCode::GameFull) &&
-            TakeBotSeat(*room->second)) {
+            TakeBotSeat(key, *room->second)) {
             seated = room->second->Reserve(answer.Code, answer.Message);
         }
         if (seated) {
@@ -279,13 +279,23 @@ void GameWorker::DropRoomIfEmpty(const std::string& key) {
     }
 }
 
-bool GameWorker::TakeBotSeat(Room& room) {
-    ENetPeer* enet = room.RemoveNewestBot();
-    if (!enet)
-        return false;
-    if (auto* bot = static_cast<Peer*>(enet->data)) {
-        bot->InRoom = nullptr;  // already gone from the room; its slot goes when it disconnects
-        Disconnect(*bot, DisconnectReason::SeatTaken);
+bool GameWorker::TakeBotSeat(const std::string& key, Room& room) {
+    if (ENetPeer* enet = room.RemoveNewestBot()) {
+        if (auto* bot = static_cast<Peer*>(enet->data)) {
+            bot->InRoom = nullptr;  // already gone from the room; its slot goes when it goes
+            Disconnect(*bot, DisconnectReason::SeatTaken);
+        }
+    } else {
+        // A bot on its way in: its ticket is refused when it comes, as an expired one would be.
+        const auto reserved =
+            std::find_if(_reservations.begin(), _reservations.end(), [&key](const auto& entry) {
+                return entry.second.IsBot && entry.second.RoomKey == key;
+            });
+        if (reserved == _reservations.end())
+            return false;
+        _reservations.erase(reserved);
+        room.CancelReservation();
+        _users.Release();
     }
     _counters.BotSeatsTaken.fetch_add(1, std::memory_order_relaxed);
     Platform::Log::Info("GameWorker " + std::to_string(_index) +

@@ -153,6 +153,23 @@ TEST_F(RoomService, APlayerTakesTheNewestBotsSeatOfAFullRoomAndABotTakesNone) {
     EXPECT_EQ(server->Counters().BotSeatsTaken.load(), 3u);
 }
 
+TEST_F(RoomService, APlayerTakesTheSeatOfABotStillOnItsWayIn) {
+    TestClient& a = Joined("a");
+    TestClient& b = Joined("b");
+    TestClient& c = Joined("c");
+    RawPeer bot;
+    std::string ticket;
+    std::uint16_t port = 0;
+    ASSERT_TRUE(bot.Reserve(server->Address(), "1.0", "room_1_0", true, ticket, port));
+
+    TestClient& d = Joined("d");
+    EXPECT_EQ(d.Actor(), 4);
+    Settle({&a, &b, &c, &d});
+    EXPECT_FALSE(bot.Enter(server->Address(), port, ticket));
+    EXPECT_EQ(bot.DisconnectData, static_cast<std::uint32_t>(DisconnectReason::TicketRefused));
+    EXPECT_EQ(server->Counters().BotSeatsTaken.load(), 1u);
+}
+
 TEST_F(RoomService, MasterIsTheLowestActorAndSwitchesWhenItLeaves) {
     TestClient& a = Joined("a");
     TestClient& b = Joined("b");
