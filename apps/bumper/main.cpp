@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
     app.add_flag("--play", options.Play,
                  "Once the menu is up, press Play as a player would (for scripts and tests)");
     app.add_flag("--bot", options.Bot,
-                 "Play as a bot: press Play, drive the car by itself, and play match after match");
+                 "Play as a bot: press Play, drive the car by itself, and play match after match; "
+                 "a player who finds its room full takes its seat");
     app.add_option("--exit-on-players", options.ExitOnPlayers,
                    "Exit 0 once this client has been in a room with this many players, "
                    "itself included")
