@@ -223,45 +223,46 @@ TEST_F(Bots, AFifthHumanOfTheBucketTakesABotsSeatAndThatBotPlaysOn) {
     ASSERT_FALSE(backendUrl.empty());
     ASSERT_FALSE(roomsAddress.empty());
 
-    // A new player of the same bucket on the starter's servers, who leaves once it is in.
-    ChildProcess fifth(
-        {Bin("bumper"), "--headless", "--play", "--data-dir", dir.string(), "--profile", "fifth",
-         "--backend", backendUrl, "--rooms", roomsAddress, "--exit-on-players", "4", "--timeout",
-         "150"},
-        ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr, ChildProcess::Other::DevNull));
-    bool joined = false;
-    for (std::string line; !(line = fifth.ReadLine(150)).empty();)
-        joined =
-            joined || line.find("joined the room room_1_0 with 4 player(s)") != std::string::npos;
-    EXPECT_EQ(fifth.Wait(30), 0);
-    EXPECT_TRUE(joined);
-
-    bool botLeft = false, playerEntered = false;
-    ReadUntil(30, [&](const std::string& line) {
-        botLeft = botLeft || std::regex_search(line, std::regex(R"("Bot\d+" \(actor \d+\) left)"));
-        playerEntered = playerEntered ||
-                        std::regex_search(line, std::regex(R"("Player\d+" \(actor \d+\) entered)"));
-        return botLeft && playerEntered;
-    });
-    EXPECT_TRUE(botLeft && playerEntered);
-    // The bot that made way goes back to its menu and presses Play again.
+    // New players of the same bucket on the starter's servers. A bot that leaves after its wins
+    // may free a seat just as one comes, and then the next one finds the room full.
+    std::vector<std::unique_ptr<ChildProcess>> humans;
     int evicted = 0;
-    bool playsOn = false;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!playsOn && Clock::now() < deadline) {
-        for (int i = 1; i <= 3 && !playsOn; ++i) {
-            const std::string log = BotLog(i);
-            const auto seat = log.find("a player took this bot's seat");
-            if (seat == std::string::npos)
-                continue;
-            evicted = i;
-            playsOn = log.find("AutoPlay: pressing Play", seat) != std::string::npos;
-        }
-        if (!playsOn)
+    for (int n = 5; n <= 7 && evicted == 0; ++n) {
+        humans.push_back(std::make_unique<ChildProcess>(
+            std::vector<std::string>{Bin("bumper"), "--headless", "--play", "--data-dir",
+                                     dir.string(), "--profile", "p" + std::to_string(n),
+                                     "--backend", backendUrl, "--rooms", roomsAddress, "--timeout",
+                                     "200"},
+            ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
+                                         ChildProcess::Other::DevNull)));
+        ChildProcess& human = *humans.back();
+        bool joined = false;
+        for (std::string line; !joined && !(line = human.ReadLine(150)).empty();)
+            joined = line.find("joined the room room_1_0 with 4 player(s)") != std::string::npos;
+        ASSERT_TRUE(joined) << "p" << n;
+        human.KeepDrained();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (evicted == 0 && Clock::now() < deadline) {
+            for (int i = 1; i <= 3; ++i)
+                if (BotLog(i).find("a player took this bot's seat") != std::string::npos)
+                    evicted = i;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
     ASSERT_NE(evicted, 0) << "no bot gave its seat";
-    EXPECT_TRUE(playsOn) << BotLog(evicted);
+
+    // The bot that made way goes back to its menu and presses Play again.
+    const auto playsOn = [&] {
+        const std::string log = BotLog(evicted);
+        return log.find("AutoPlay: pressing Play", log.find("a player took this bot's seat")) !=
+               std::string::npos;
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!playsOn() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(playsOn()) << BotLog(evicted);
+
+    humans.clear();  // killed: they hold nothing a test needs
     starter->Signal(SIGTERM);
     EXPECT_EQ(starter->Wait(30), 0);
 }
