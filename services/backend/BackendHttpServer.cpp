@@ -575,10 +575,11 @@ void BackendHttpServer::Start() {
 void BackendHttpServer::Serve() {
     std::lock_guard serving(_impl->ServeMutex);
     Core& core = _impl->State;
-    if (core.Stopping)
-        return;
-    for (auto& listener : core.Listeners)
-        core.Accept(*listener);
+    // A Stop that came before this thread ran has posted the closing of the listeners: run it
+    // too, or the port stays open and connections wait there unanswered.
+    if (!core.Stopping)
+        for (auto& listener : core.Listeners)
+            core.Accept(*listener);
     const std::size_t threads = core.Options.IoThreads == 0 ? 1 : core.Options.IoThreads;
     std::vector<std::thread> more;
     for (std::size_t i = 1; i < threads; ++i)
