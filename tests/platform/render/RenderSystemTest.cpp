@@ -57,16 +57,26 @@ protected:
         EXPECT_NEAR(actual.g, expected.g, 0.02f) << what;
         EXPECT_NEAR(actual.b, expected.b, 0.02f) << what;
     }
+    // A folder of this test's own, removed when the test ends.
     fs::path TempDir() {
         fs::path dir = fs::temp_directory_path() /
                        ("bumper-render-" + std::to_string(::getpid()) + "-" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
+        _made = dir;
         return dir;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!_made.empty())
+            fs::remove_all(_made, ignored);
     }
 
     HeadlessRenderer* Renderer = nullptr;
     RenderSystem* Render = nullptr;
+
+private:
+    fs::path _made;
 };
 
 }  // namespace
