@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineTest.h"
+#include "support/ScratchFolder.h"
 
 using namespace Platform;
 
@@ -57,26 +58,17 @@ protected:
         EXPECT_NEAR(actual.g, expected.g, 0.02f) << what;
         EXPECT_NEAR(actual.b, expected.b, 0.02f) << what;
     }
-    // A folder of this test's own, removed when the test ends.
     fs::path TempDir() {
-        fs::path dir = fs::temp_directory_path() /
-                       ("bumper-render-" + std::to_string(::getpid()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        _made = dir;
-        return dir;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!_made.empty())
-            fs::remove_all(_made, ignored);
+        if (!_folder)
+            _folder = std::make_unique<TestSupport::ScratchFolder>("bumper-render");
+        return _folder->Path();
     }
 
     HeadlessRenderer* Renderer = nullptr;
     RenderSystem* Render = nullptr;
 
 private:
-    fs::path _made;
+    std::unique_ptr<TestSupport::ScratchFolder> _folder;
 };
 
 }  // namespace
