@@ -80,8 +80,7 @@ struct Core {
     };
 
     Reply Handle(bool forOperator, const std::string& address, http::verb method,
-                 std::string_view target,
-                 const std::string& body);
+                 std::string_view target, const std::string& body);
     void Accept(Listener& listener);
     void Admit(tcp::socket socket, bool forOperator);
     void Leave(Session* session, const std::string& address, bool counted);
@@ -343,8 +342,7 @@ private:
 };
 
 Reply Core::Handle(bool forOperator, const std::string& address, http::verb method,
-                   std::string_view target,
-                   const std::string& body) {
+                   std::string_view target, const std::string& body) {
     try {
         if (forOperator) {
             if (method == http::verb::get && target == "/healthz") {
@@ -464,36 +462,36 @@ void Core::StopAll() {
 template <typename Request, typename Method>
 void Route(Core& core, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] = [&core, method, call](
-                                                           const std::string& body,
-                                                           const std::string& address) {
-        const auto start = Clock::now();
-        std::optional<P::ErrorCode> failed;
-        Reply reply;
-        auto request = P::Parse<Request>(body);
-        if (!request) {
-            failed = request.Error().Code;
-            reply = ErrorReply(request.Error());
-        } else {
-            auto outcome = [&] {
-                // Calls limited per client address are given it.
-                if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
-                                                  const std::string&>)
-                    return (core.Service.*method)(request.Value(), address);
-                else
-                    return (core.Service.*method)(request.Value());
-            }();
-            if (outcome) {
-                reply.Body = P::ToJson(outcome.Value())
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    core.Calls[std::string(P::Describe(call).Path)] =
+        [&core, method, call](const std::string& body, const std::string& address) {
+            const auto start = Clock::now();
+            std::optional<P::ErrorCode> failed;
+            Reply reply;
+            auto request = P::Parse<Request>(body);
+            if (!request) {
+                failed = request.Error().Code;
+                reply = ErrorReply(request.Error());
             } else {
-                failed = outcome.Error().Code;
-                reply = ErrorReply(outcome.Error());
+                auto outcome = [&] {
+                    // Calls limited per client address are given it.
+                    if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
+                                                      const std::string&>)
+                        return (core.Service.*method)(request.Value(), address);
+                    else
+                        return (core.Service.*method)(request.Value());
+                }();
+                if (outcome) {
+                    reply.Body =
+                        P::ToJson(outcome.Value())
+                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                } else {
+                    failed = outcome.Error().Code;
+                    reply = ErrorReply(outcome.Error());
+                }
             }
-        }
-        core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
-        return reply;
-    };
+            core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
+            return reply;
+        };
 }
 
 void Routes(Core& core) {
