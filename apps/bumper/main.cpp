@@ -16,8 +16,10 @@
 #include "game/bots/BotDriver.h"
 #include "game/bots/StarterRoom.h"
 #include "game/cloud/ITitleStatisticsStorage.h"
+#include "game/gameplay/Arena.h"
 #include "game/gameplay/CircleEndRaceController.h"
 #include "game/gameplay/GameScene.h"
+#include "game/gameplay/MatchSetup.h"
 #include "game/tools/DebugCurrencyGrant.h"
 #include "game/tools/DebugPanel.h"
 #include "game/tools/DemoScene.h"
@@ -72,6 +74,8 @@ struct Options {
     std::string InputScript;
     std::string Window;
     bool Debug = false;
+    int SpawnPoint = -1;
+    bool NoPickups = false;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -220,6 +224,12 @@ int main(int argc, char** argv) {
     app.add_flag("--debug", options.Debug,
                  "Developer tools: a debug panel in the menu and the arena (god mode, config "
                  "upload, popup test, and with the embedded backend currency buttons)");
+    app.add_option("--spawn-point", options.SpawnPoint,
+                   "The local car appears at this spawn point of the arena (0 bottom left, "
+                   "left to right, then row by row up), for tests and scripted runs")
+        ->check(CLI::Range(0, static_cast<int>(Game::Scripts::Arena::SpawnPlaces().size()) - 1));
+    app.add_flag("--no-pickups", options.NoPickups,
+                 "As the master client, place no pickups in the arena (tests and scripted runs)");
     app.add_option("--window", options.Window,
                    "Window (or headless picture) size WxH in pixels, default 1280x720");
     CLI11_PARSE(app, argc, argv);
@@ -331,6 +341,10 @@ int main(int argc, char** argv) {
         Platform::Rooms::BindRoomClient(root, roomClient, roomSettings, resources);
     };
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
+    if (options.SpawnPoint >= 0 || options.NoPickups)
+        root->Bind<Game::Scripts::MatchSetup>().FromInstance(
+            std::make_shared<Game::Scripts::MatchSetup>(
+                Game::Scripts::MatchSetup{options.SpawnPoint, !options.NoPickups}));
     if (options.RoomBucket >= 0)
         root->Bind<Game::Scripts::Bots::StarterRoom>().FromInstance(
             std::make_shared<Game::Scripts::Bots::StarterRoom>(options.RoomBucket));

@@ -19,6 +19,8 @@ HeadlessRenderer::HeadlessRenderer(HeadlessRendererDef def)
     _native.reset(SDL_CreateSoftwareRenderer(_surface.get()));
     BUMPER_ASSERT(_native, "HeadlessRenderer: cannot make a software renderer");
     Attach(_native.get());
+    if (def.FillWhenRead)
+        DrawLater();
 }
 
 HeadlessRenderer::~HeadlessRenderer() {
@@ -26,9 +28,10 @@ HeadlessRenderer::~HeadlessRenderer() {
     ReleaseTextures();
 }
 
-Color HeadlessRenderer::PixelAt(int x, int y) const {
+Color HeadlessRenderer::PixelAt(int x, int y) {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return Color::Clear();
+    Flush();
     SDL_RenderFlush(_native.get());
     Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
                                                     y * _surface->pitch + x * 4);

@@ -94,7 +94,6 @@ struct Core {
     std::vector<std::unique_ptr<Listener>> Listeners;
     std::unordered_map<std::string, CallHandler> Calls;  // by path
     std::size_t Workers;
-    RequestWorkerPool Pool;
     std::atomic<bool> Stopping{false};
 
     std::mutex Mutex;  // guards what follows
@@ -102,6 +101,10 @@ struct Core {
     std::size_t Open = 0;
     std::size_t Refusing = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> Sessions;
+
+    // Last, so it is joined first: a worker may still drop the last hold of a session, whose
+    // leaving needs everything above.
+    RequestWorkerPool Pool;
 };
 
 // One connection. Every step runs on the connection's strand; a call runs on the pool and posts
