@@ -80,8 +80,7 @@ struct Core {
     };
 
     Reply Handle(bool forOperator, const std::string& address, http::verb method,
-                 std::string_view target,
-                 const std::string& body);
+                 std::string_view target, const std::string& body);
     void Accept(Listener& listener);
     void Admit(tcp::socket socket, bool forOperator);
     void Leave(Session* session, const std::string& address, bool counted);
@@ -104,8 +103,30 @@ struct Core {
     std::unordered_map<Session*, std::weak_ptr<Session>> Sessions;
 };
 
-// One connection. Every step runs on the connection's strand; a call runs on the pool and posts
-// its reply back.
+// The answer as it goes on the wire: one buffer, so that it usually leaves in one send.
+std::string Format(const Reply& reply, bool keepAlive) {
+    const auto status = static_cast<http::status>(reply.Status);
+    const auto reason = http::obsolete_reason(status);
+    std::string out;
+    out.reserve(reply.Body.size() + 160);
+    out.append("HTTP/1.1 ").append(std::to_string(reply.Status)).append(" ");
+    out.append(reason.data(), reason.size());
+    out.append("\r\nContent-Type: ").append(reply.ContentType);
+    if (reply.RetryAfterSeconds > 0)
+        out.append("\r\nRetry-After: ").append(std::to_string(reply.RetryAfterSeconds));
+    else if (reply.Status == 503)
+        out.append("\r\nRetry-After: 1");
+    if (!keepAlive)
+        out.append("\r\nConnection: close");
+    out.append("\r\nContent-Length: ").append(std::to_string(reply.Body.size()));
+    out.append("\r\n\r\n").append(reply.Body);
+    return out;
+}
+
+// One connection. Its steps run on the connection's strand, except the end of a call: the pool
+// worker that ran it writes the answer and starts the next read itself, which spares a wake-up of
+// an I/O thread per request. While a call runs no operation of the connection is pending, so the
+// worker is alone on it but for a stop, which `_finishing` keeps out.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(Core& core, tcp::socket socket, std::string address, bool forOperator, bool counted)
@@ -131,6 +152,7 @@ public:
     // Closes the connection unless a request is under way; that one is answered, then closed.
     void StopIfIdle() {
         net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            std::lock_guard lock(self->_finishing);
             if (self->_state == State::Idle || self->_state == State::Header)
                 self->_stream.cancel();
         });
@@ -254,9 +276,8 @@ private:
             const std::string_view target(request.target().data(), request.target().size());
             Reply reply = self->_core.Handle(self->_operator, self->_address, request.method(),
                                              target.substr(0, target.find('?')), request.body());
-            net::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
-                self->Write(std::move(reply));
-            });
+            std::lock_guard lock(self->_finishing);
+            self->Write(std::move(reply));
         };
         if (!_core.Pool.TrySubmit(std::move(task))) {
             _core.Metrics.RecordRejected(P::ErrorCode::ServerBusy);
@@ -271,30 +292,39 @@ private:
         Write(ErrorReply(error));
     }
 
+    // Sends at once from the calling thread: an answer nearly always fits the socket's buffer.
+    // The rest, if any, waits for the socket on the strand.
     void Write(Reply reply) {
         _state = State::Writing;
-        _response = {};
-        _response.version(11);
-        _response.result(static_cast<unsigned>(reply.Status));
-        _response.set(http::field::content_type, reply.ContentType);
-        if (reply.RetryAfterSeconds > 0)
-            _response.set(http::field::retry_after, std::to_string(reply.RetryAfterSeconds));
-        else if (reply.Status == 503)
-            _response.set(http::field::retry_after, "1");
-        _response.keep_alive(_keepAlive && !_core.Stopping);
-        _response.body() = std::move(reply.Body);
-        _response.prepare_payload();
         _parser.reset();
+        _kept = _keepAlive && !_core.Stopping;
+        _out = Format(reply, _kept);
+        beast::error_code ec;
+        std::size_t sent = _stream.socket().write_some(net::buffer(_out), ec);
+        if (ec == net::error::would_block || ec == net::error::try_again) {
+            sent = 0;
+        } else if (ec) {
+            return Close();
+        }
+        if (sent == _out.size())
+            return Written();
         _stream.expires_after(Seconds(_core.Options.RequestTimeoutSeconds));
-        http::async_write(_stream, _response,
-                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec)
-                                  return self->Close();
-                              if (!self->_response.keep_alive())
-                                  return self->Drain();
-                              self->_response = {};
-                              self->WaitForRequest(false);
-                          });
+        net::async_write(_stream, net::buffer(_out.data() + sent, _out.size() - sent),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec)
+                                 return self->Close();
+                             self->Written();
+                         });
+    }
+
+    void Written() {
+        if (!_kept)
+            return Drain();
+        if (_out.capacity() > kKeptBuffer)
+            std::string().swap(_out);
+        else
+            _out.clear();
+        WaitForRequest(false);
     }
 
     // Ends the sending side and reads off what the peer still sends for a moment, so that a
@@ -326,22 +356,23 @@ private:
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    http::response<http::string_body> _response;
+    std::string _out;    // the answer being written
+    bool _kept = false;  // whether the connection stays open after it
+    std::mutex _finishing;
     std::array<char, 4096> _drain{};
     std::string _address;
     bool _operator;
     bool _counted;
     bool _keepAlive = false;
     std::size_t _served = 0;
-    State _state = State::Idle;
+    std::atomic<State> _state{State::Idle};
     Clock::time_point _headerDeadline;
     Clock::time_point _requestDeadline;
     bool _continued = false;
 };
 
 Reply Core::Handle(bool forOperator, const std::string& address, http::verb method,
-                   std::string_view target,
-                   const std::string& body) {
+                   std::string_view target, const std::string& body) {
     try {
         if (forOperator) {
             if (method == http::verb::get && target == "/healthz") {
@@ -400,6 +431,7 @@ void Core::Admit(tcp::socket socket, bool forOperator) {
     if (ec)
         return;
     socket.set_option(tcp::no_delay(true), ec);
+    socket.non_blocking(true, ec);  // answers are sent at once; a full socket must not block
     std::string address = peer.address().to_string();
     bool counted = false;
     {
@@ -461,36 +493,36 @@ void Core::StopAll() {
 template <typename Request, typename Method>
 void Route(Core& core, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] = [&core, method, call](
-                                                           const std::string& body,
-                                                           const std::string& address) {
-        const auto start = Clock::now();
-        std::optional<P::ErrorCode> failed;
-        Reply reply;
-        auto request = P::Parse<Request>(body);
-        if (!request) {
-            failed = request.Error().Code;
-            reply = ErrorReply(request.Error());
-        } else {
-            auto outcome = [&] {
-                // Calls limited per client address are given it.
-                if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
-                                                  const std::string&>)
-                    return (core.Service.*method)(request.Value(), address);
-                else
-                    return (core.Service.*method)(request.Value());
-            }();
-            if (outcome) {
-                reply.Body = P::ToJson(outcome.Value())
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    core.Calls[std::string(P::Describe(call).Path)] =
+        [&core, method, call](const std::string& body, const std::string& address) {
+            const auto start = Clock::now();
+            std::optional<P::ErrorCode> failed;
+            Reply reply;
+            auto request = P::Parse<Request>(body);
+            if (!request) {
+                failed = request.Error().Code;
+                reply = ErrorReply(request.Error());
             } else {
-                failed = outcome.Error().Code;
-                reply = ErrorReply(outcome.Error());
+                auto outcome = [&] {
+                    // Calls limited per client address are given it.
+                    if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
+                                                      const std::string&>)
+                        return (core.Service.*method)(request.Value(), address);
+                    else
+                        return (core.Service.*method)(request.Value());
+                }();
+                if (outcome) {
+                    reply.Body =
+                        P::ToJson(outcome.Value())
+                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                } else {
+                    failed = outcome.Error().Code;
+                    reply = ErrorReply(outcome.Error());
+                }
             }
-        }
-        core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
-        return reply;
-    };
+            core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
+            return reply;
+        };
 }
 
 void Routes(Core& core) {
