@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
                    "New accounts an hour from one client address (0: no limit)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--max-sessions", serviceOptions.SessionsPerPlayer,
+                   "Sessions one player keeps; a login past it ends the oldest (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
     app.add_option("--events-per-day", serviceOptions.EventsPerPlayer.MaxEvents,
                    "Analytics events one player may store a day (0: no limit)")
         ->check(CLI::NonNegativeNumber)

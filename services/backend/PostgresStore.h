@@ -91,8 +91,13 @@ public:
     Outcome<std::optional<PlayerRecord>> FindPlayer(const std::string& titleId,
                                                     const std::string& customId) override;
     Outcome<std::optional<PlayerRecord>> FindPlayerById(std::int64_t playerId) override;
+    /// Buckets in the database, so that every backend on it counts against one limit.
+    std::unique_ptr<RateLimiter> MakeRateLimiter(const std::string& name, double perMinute,
+                                                 double burst) override;
 
 private:
+    class SharedRateLimiter;
+
     explicit PostgresStore(const PostgresStoreOptions& options);
 
     /// How a call runs: one statement on its own, a read-only snapshot, a write transaction, or
