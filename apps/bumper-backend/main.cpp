@@ -68,9 +68,12 @@ int main(int argc, char** argv) {
                    "Operator address ADDR:PORT serving /healthz and /metrics (not served on "
                    "--listen)");
     app.add_option("--workers", http.WorkerThreads,
-                   "Threads that run requests (an idle or slow connection holds none)")
+                   "Threads that run the requests the I/O threads leave (an idle or slow "
+                   "connection holds none)")
         ->capture_default_str();
-    app.add_option("--io-threads", http.IoThreads, "Threads that read and write the connections")
+    app.add_option("--io-threads", http.IoThreads,
+                   "Threads that read and write the connections; all but one also run requests")
+        ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-queued", http.MaxQueuedRequests,
                    "Requests waiting for a worker; more are answered 503 ServerBusy")

@@ -69,7 +69,8 @@ struct Core {
           Options(std::move(options)),
           Metrics(metrics),
           Workers(Options.WorkerThreads == 0 ? 1 : Options.WorkerThreads),
-          Pool(Workers, Options.MaxQueuedRequests) {}
+          Pool(Workers, Options.MaxQueuedRequests),
+          InlineLimit(Options.IoThreads > 1 ? Options.IoThreads - 1 : 0) {}
 
     struct Listener {
         explicit Listener(net::io_context& io, bool forOperator)
@@ -95,6 +96,9 @@ struct Core {
     std::size_t Workers;
     RequestWorkerPool Pool;
     std::atomic<bool> Stopping{false};
+    // Calls running on I/O threads, and how many may: one thread always stays free.
+    std::atomic<std::size_t> InlineCalls{0};
+    std::size_t InlineLimit;
 
     std::mutex Mutex;  // guards what follows
     std::unordered_map<std::string, std::size_t> PerAddress;
@@ -271,11 +275,16 @@ private:
     void Dispatch() {
         _state = State::Handling;
         _keepAlive = _parser->get().keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
+        // On this I/O thread while others are left for the sockets, timers and refusals: no
+        // hand-over to wait for. Past that, on the pool.
+        if (_core.InlineCalls.fetch_add(1) < _core.InlineLimit) {
+            Reply reply = Call();
+            _core.InlineCalls.fetch_sub(1);
+            return Write(std::move(reply));
+        }
+        _core.InlineCalls.fetch_sub(1);
         auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
-            auto& request = self->_parser->get();
-            const std::string_view target(request.target().data(), request.target().size());
-            Reply reply = self->_core.Handle(self->_operator, self->_address, request.method(),
-                                             target.substr(0, target.find('?')), request.body());
+            Reply reply = self->Call();
             std::lock_guard lock(self->_finishing);
             self->Write(std::move(reply));
         };
@@ -283,6 +292,13 @@ private:
             _core.Metrics.RecordRejected(P::ErrorCode::ServerBusy);
             Write(ErrorReply(P::MakeError(P::ErrorCode::ServerBusy, "all workers busy")));
         }
+    }
+
+    Reply Call() {
+        auto& request = _parser->get();
+        const std::string_view target(request.target().data(), request.target().size());
+        return _core.Handle(_operator, _address, request.method(),
+                            target.substr(0, target.find('?')), request.body());
     }
 
     // Answers and closes: what follows on the connection cannot be read as a request.
