@@ -24,6 +24,7 @@ namespace {
 
 // A lost race or connection is run again this many times before the call fails.
 constexpr int kAttempts = 8;
+constexpr const char* kDiskFull = "53100";
 
 const char* AggregationName(Aggregation mode) {
     switch (mode) {
@@ -767,17 +768,25 @@ Outcome<Done> PostgresStore::WriteEvents(const std::string& titleId, std::int64_
             bodies.push_back(event.Body);
             times.push_back(event.ClientTimeMs);
         }
-        db.Query(
-            "INSERT INTO events (title_id, player_id, name, client_time_ms, body, received_at_ms) "
-            "SELECT $1, $2, n, t, b, $6 FROM unnest($3::text[], $4::bigint[], $5::text[]) "
-            "WITH ORDINALITY AS e(n, t, b, i) ORDER BY i",
-            PostgresParams()
-                .Add(titleId)
-                .Add(playerId)
-                .AddTextArray(names)
-                .AddIntArray(times)
-                .AddTextArray(bodies)
-                .Add(atMs));
+        try {
+            db.Query(
+                "INSERT INTO events (title_id, player_id, name, client_time_ms, body, "
+                "received_at_ms) "
+                "SELECT $1, $2, n, t, b, $6 FROM unnest($3::text[], $4::bigint[], $5::text[]) "
+                "WITH ORDINALITY AS e(n, t, b, i) ORDER BY i",
+                PostgresParams()
+                    .Add(titleId)
+                    .Add(playerId)
+                    .AddTextArray(names)
+                    .AddIntArray(times)
+                    .AddTextArray(bodies)
+                    .Add(atMs));
+        } catch (const PostgresError& e) {
+            // The events' own volume is full (README): the client keeps them for later.
+            if (e.SqlState == kDiskFull)
+                return MakeError(ErrorCode::StorageLow, "try again later");
+            throw;
+        }
         return Done{};
     });
 }

@@ -79,7 +79,8 @@ public:
         const std::string& titleId, const std::string& storeId, std::int64_t playerId,
         const std::string& productId, const Protocol::Backend::GrantResponse& draft,
         std::int64_t at) override;
-    /// Never StorageLow: the database server's disk is its operator's to watch.
+    /// StorageLow when the database server has no room for the events (their tablespace full).
+    /// The backend cannot see that disk; keeping money apart from events is the operator's.
     Outcome<Done> WriteEvents(const std::string& titleId, std::int64_t playerId,
                               const std::vector<StoredEvent>& events, std::int64_t atMs,
                               const EventQuota& quota) override;

@@ -511,6 +511,31 @@ TEST(PostgresStore, TextTheDatabaseCannotHoldIsTheRequestsFaultAndChangesNothing
     EXPECT_EQ(store->GetStats().Retries, 0u);
 }
 
+TEST(PostgresStore, AFullVolumeOfEventsRefusesOnlyEventsAsStorageLow) {
+    PostgresTestDatabase db;
+    if (!db.Available())
+        GTEST_SKIP() << kNoPostgres;
+    B::PostgresStoreOptions options;
+    options.Url = db.Url;
+    auto store = std::move(B::PostgresStore::Open(options)).Value();
+    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    const auto deposits = store->Currencies("t").Value();
+    const auto id = store->Login("t", "guest-0001", true, deposits, {"h", 1, 100}).Value().PlayerId;
+    // What the server answers when the events' tablespace has no room left.
+    db.Scalar(
+        "CREATE FUNCTION volume_full() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'could not extend file' USING ERRCODE = 'disk_full'; END $$; "
+        "CREATE TRIGGER events_full BEFORE INSERT ON events FOR EACH STATEMENT "
+        "EXECUTE FUNCTION volume_full()");
+    auto refused = store->WriteEvents("t", id, {{"race_end", 1, "{}"}}, 5, {86'400'000, 10, 0});
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().Code, ErrorCode::StorageLow);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM event_usage"), "0");  // the quota not spent
+    EXPECT_TRUE(store->ChangeBalances(id, {{"C0", -10}}, {"purchase", "x", 6}).Ok());
+    db.Scalar("DROP TRIGGER events_full ON events");
+    EXPECT_TRUE(store->WriteEvents("t", id, {{"race_end", 1, "{}"}}, 7, {86'400'000, 10, 0}).Ok());
+}
+
 TEST(PostgresStore, ADatabaseOfAnEarlierReleaseGetsHashedCustomIdsAndStoreWideOrders) {
     PostgresTestDatabase db;
     if (!db.Available())
