@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
                    "connection holds none)")
         ->capture_default_str();
     app.add_option("--io-threads", http.IoThreads,
-                   "Threads that read and write the connections; all but one also run requests")
+                   "Threads that read and write the connections; all but one also run reads")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-queued", http.MaxQueuedRequests,

@@ -60,6 +60,13 @@ Reply ErrorReply(const P::ErrorReport& error) {
 /// A call's body and the peer's address, for the calls limited per address.
 using CallHandler = std::function<Reply(const std::string& body, const std::string& address)>;
 
+// Reads answer from the readers at once; writes wait for the writer's commit.
+enum class CallKind { Read, Write };
+struct CallRoute {
+    CallHandler Run;
+    CallKind Kind;
+};
+
 class Session;
 
 // Everything the sessions share. Lives until every session is gone (Serve returns only then).
@@ -82,6 +89,7 @@ struct Core {
 
     Reply Handle(bool forOperator, const std::string& address, http::verb method,
                  std::string_view target, const std::string& body);
+    bool Waits(bool forOperator, std::string_view target) const;
     void Accept(Listener& listener);
     void Admit(tcp::socket socket, bool forOperator);
     void Leave(Session* session, const std::string& address, bool counted);
@@ -92,7 +100,7 @@ struct Core {
     BackendMetrics& Metrics;
     net::io_context Io;
     std::vector<std::unique_ptr<Listener>> Listeners;
-    std::unordered_map<std::string, CallHandler> Calls;  // by path
+    std::unordered_map<std::string, CallRoute> Calls;  // by path
     std::size_t Workers;
     RequestWorkerPool Pool;
     std::atomic<bool> Stopping{false};
@@ -275,14 +283,17 @@ private:
     void Dispatch() {
         _state = State::Handling;
         _keepAlive = _parser->get().keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
-        // On this I/O thread while others are left for the sockets, timers and refusals: no
-        // hand-over to wait for. Past that, on the pool.
-        if (_core.InlineCalls.fetch_add(1) < _core.InlineLimit) {
-            Reply reply = Call();
+        // A call that does not wait for the writer runs on this I/O thread, while others are
+        // left for the sockets, timers and refusals: no hand-over to wait for. The rest go to
+        // the pool, whose workers may wait without holding up any socket.
+        if (!_core.Waits(_operator, Target())) {
+            if (_core.InlineCalls.fetch_add(1) < _core.InlineLimit) {
+                Reply reply = Call();
+                _core.InlineCalls.fetch_sub(1);
+                return Write(std::move(reply));
+            }
             _core.InlineCalls.fetch_sub(1);
-            return Write(std::move(reply));
         }
-        _core.InlineCalls.fetch_sub(1);
         auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
             Reply reply = self->Call();
             std::lock_guard lock(self->_finishing);
@@ -294,11 +305,15 @@ private:
         }
     }
 
+    std::string_view Target() const {
+        const auto& request = _parser->get();
+        const std::string_view target(request.target().data(), request.target().size());
+        return target.substr(0, target.find('?'));
+    }
+
     Reply Call() {
         auto& request = _parser->get();
-        const std::string_view target(request.target().data(), request.target().size());
-        return _core.Handle(_operator, _address, request.method(),
-                            target.substr(0, target.find('?')), request.body());
+        return _core.Handle(_operator, _address, request.method(), Target(), request.body());
     }
 
     // Answers and closes: what follows on the connection cannot be read as a request.
@@ -408,7 +423,7 @@ Reply Core::Handle(bool forOperator, const std::string& address, http::verb meth
                     Metrics.Render(Options.ExtraMetrics ? Options.ExtraMetrics() : std::string())};
         } else if (method == http::verb::post) {
             if (auto call = Calls.find(std::string(target)); call != Calls.end())
-                return call->second(body, address);
+                return call->second.Run(body, address);
         }
         auto error =
             P::MakeError(P::ErrorCode::UnknownCall, std::string(http::to_string(method)) + " " +
@@ -419,6 +434,13 @@ Reply Core::Handle(bool forOperator, const std::string& address, http::verb meth
         ServerLog::Error(std::string("request failed: ") + e.what());
         return ErrorReply(P::MakeError(P::ErrorCode::Internal));
     }
+}
+
+bool Core::Waits(bool forOperator, std::string_view target) const {
+    if (forOperator)
+        return false;
+    const auto call = Calls.find(std::string(target));
+    return call != Calls.end() && call->second.Kind == CallKind::Write;
 }
 
 void Core::Accept(Listener& listener) {
@@ -507,9 +529,10 @@ void Core::StopAll() {
 }
 
 template <typename Request, typename Method>
-void Route(Core& core, Method method) {
+void Route(Core& core, CallKind kind, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] =
+    core.Calls[std::string(P::Describe(call).Path)].Kind = kind;
+    core.Calls[std::string(P::Describe(call).Path)].Run =
         [&core, method, call](const std::string& body, const std::string& address) {
             const auto start = Clock::now();
             std::optional<P::ErrorCode> failed;
@@ -542,20 +565,20 @@ void Route(Core& core, Method method) {
 }
 
 void Routes(Core& core) {
-    Route<P::LoginRequest>(core, &BackendService::Login);
-    Route<P::GetUserInventoryRequest>(core, &BackendService::GetUserInventory);
-    Route<P::GetUserDataRequest>(core, &BackendService::GetUserData);
-    Route<P::UpdateUserDataRequest>(core, &BackendService::UpdateUserData);
-    Route<P::SubtractCurrencyRequest>(core, &BackendService::SubtractCurrency);
-    Route<P::AddCurrencyRequest>(core, &BackendService::AddCurrency);
-    Route<P::GetTitleDataRequest>(core, &BackendService::GetTitleData);
-    Route<P::GetCatalogItemsRequest>(core, &BackendService::GetCatalogItems);
-    Route<P::PurchaseItemRequest>(core, &BackendService::PurchaseItem);
-    Route<P::UpdateStatisticsRequest>(core, &BackendService::UpdateStatistics);
-    Route<P::ValidateReceiptRequest>(core, &BackendService::ValidateReceipt);
-    Route<P::WriteEventsRequest>(core, &BackendService::WriteEvents);
-    Route<P::SetDisplayNameRequest>(core, &BackendService::SetDisplayName);
-    Route<P::GetLeaderboardRequest>(core, &BackendService::GetLeaderboard);
+    Route<P::LoginRequest>(core, CallKind::Write, &BackendService::Login);
+    Route<P::GetUserInventoryRequest>(core, CallKind::Read, &BackendService::GetUserInventory);
+    Route<P::GetUserDataRequest>(core, CallKind::Read, &BackendService::GetUserData);
+    Route<P::UpdateUserDataRequest>(core, CallKind::Write, &BackendService::UpdateUserData);
+    Route<P::SubtractCurrencyRequest>(core, CallKind::Write, &BackendService::SubtractCurrency);
+    Route<P::AddCurrencyRequest>(core, CallKind::Write, &BackendService::AddCurrency);
+    Route<P::GetTitleDataRequest>(core, CallKind::Read, &BackendService::GetTitleData);
+    Route<P::GetCatalogItemsRequest>(core, CallKind::Read, &BackendService::GetCatalogItems);
+    Route<P::PurchaseItemRequest>(core, CallKind::Write, &BackendService::PurchaseItem);
+    Route<P::UpdateStatisticsRequest>(core, CallKind::Write, &BackendService::UpdateStatistics);
+    Route<P::ValidateReceiptRequest>(core, CallKind::Write, &BackendService::ValidateReceipt);
+    Route<P::WriteEventsRequest>(core, CallKind::Write, &BackendService::WriteEvents);
+    Route<P::SetDisplayNameRequest>(core, CallKind::Write, &BackendService::SetDisplayName);
+    Route<P::GetLeaderboardRequest>(core, CallKind::Read, &BackendService::GetLeaderboard);
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ namespace Services::Backend {
 class BackendService;
 
 struct BackendHttpServerOptions {
-    /// Threads that run the calls the I/O threads leave. A connection holds none while it is
-    /// idle or being read.
+    /// Threads that run the calls that write, and the reads the I/O threads leave. A connection
+    /// holds none while it is idle or being read.
     std::size_t WorkerThreads = 64;
     /// Requests read and waiting for a worker; more are answered 503 ServerBusy at once.
     std::size_t MaxQueuedRequests = 1024;
     /// Threads that read and write the sockets (event-driven, any number of connections each).
-    /// All but one of them also run calls as they read them, which spares the hand-over to a
-    /// worker; the one left keeps deadlines and refusals going when calls block.
+    /// All but one of them also run the calls that only read as they read them, which spares
+    /// the hand-over to a worker; calls that write wait for the writer's commit on the pool.
     std::size_t IoThreads = 8;
     std::size_t MaxBodyBytes = 1024 * 1024;  // larger bodies answer BodyTooLarge (413), chunked too
     std::size_t MaxHeaderBytes = 16 * 1024;  // request line and headers together
