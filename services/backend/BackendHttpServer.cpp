@@ -76,8 +76,8 @@ struct Core {
           Options(std::move(options)),
           Metrics(metrics),
           Workers(Options.WorkerThreads == 0 ? 1 : Options.WorkerThreads),
-          Pool(Workers, Options.MaxQueuedRequests),
-          InlineLimit(Options.IoThreads > 1 ? Options.IoThreads - 1 : 0) {}
+          InlineLimit(Options.IoThreads > 1 ? Options.IoThreads - 1 : 0),
+          Pool(Workers, Options.MaxQueuedRequests) {}
 
     struct Listener {
         explicit Listener(net::io_context& io, bool forOperator)
@@ -102,7 +102,6 @@ struct Core {
     std::vector<std::unique_ptr<Listener>> Listeners;
     std::unordered_map<std::string, CallRoute> Calls;  // by path
     std::size_t Workers;
-    RequestWorkerPool Pool;
     std::atomic<bool> Stopping{false};
     // Calls running on I/O threads, and how many may: one thread always stays free.
     std::atomic<std::size_t> InlineCalls{0};
@@ -113,6 +112,10 @@ struct Core {
     std::size_t Open = 0;
     std::size_t Refusing = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> Sessions;
+
+    // Last, so it is joined first: a worker may still drop the last hold of a session, whose
+    // leaving needs everything above.
+    RequestWorkerPool Pool;
 };
 
 // The answer as it goes on the wire: one buffer, so that it usually leaves in one send.
@@ -644,10 +647,11 @@ void BackendHttpServer::Start() {
 void BackendHttpServer::Serve() {
     std::lock_guard serving(_impl->ServeMutex);
     Core& core = _impl->State;
-    if (core.Stopping)
-        return;
-    for (auto& listener : core.Listeners)
-        core.Accept(*listener);
+    // A Stop that came before this thread ran has posted the closing of the listeners: run it
+    // too, or the port stays open and connections wait there unanswered.
+    if (!core.Stopping)
+        for (auto& listener : core.Listeners)
+            core.Accept(*listener);
     const std::size_t threads = core.Options.IoThreads == 0 ? 1 : core.Options.IoThreads;
     std::vector<std::thread> more;
     for (std::size_t i = 1; i < threads; ++i)
