@@ -69,9 +69,12 @@ int main(int argc, char** argv) {
                    "Operator address ADDR:PORT serving /healthz and /metrics (not served on "
                    "--listen)");
     app.add_option("--workers", http.WorkerThreads,
-                   "Threads that run requests (an idle or slow connection holds none)")
+                   "Threads that run the requests the I/O threads leave (an idle or slow "
+                   "connection holds none)")
         ->capture_default_str();
-    app.add_option("--io-threads", http.IoThreads, "Threads that read and write the connections")
+    app.add_option("--io-threads", http.IoThreads,
+                   "Threads that read and write the connections; all but one also run reads")
+        ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-queued", http.MaxQueuedRequests,
                    "Requests waiting for a worker; more are answered 503 ServerBusy")
@@ -108,6 +111,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--accounts-per-hour", serviceOptions.AccountsPerHour,
                    "New accounts an hour from one client address (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-sessions", serviceOptions.SessionsPerPlayer,
+                   "Sessions one player keeps; a login past it ends the oldest (0: no limit)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--events-per-day", serviceOptions.EventsPerPlayer.MaxEvents,
