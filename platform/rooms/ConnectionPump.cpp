@@ -28,6 +28,15 @@ struct PacketDeleter {
 };
 using PacketPtr = std::unique_ptr<ENetPacket, PacketDeleter>;
 
+void SendOn(ENetPeer* peer, Protocol::Rooms::Channel channel,
+            const std::vector<std::uint8_t>& bytes) {
+    const bool reliable = channel == Protocol::Rooms::Channel::Reliable;
+    PacketPtr packet(
+        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+    if (packet && enet_peer_send(peer, static_cast<enet_uint8>(channel), packet.get()) == 0)
+        packet.release();  // ENet owns it now
+}
+
 }  // namespace
 
 struct ConnectionPump::LinkState {
@@ -39,6 +48,7 @@ struct ConnectionPump::LinkState {
     bool Connected = false;
     bool Closing = false;
     bool Background = false;
+    std::vector<std::uint8_t> Greeting;
 };
 
 ConnectionPump::ConnectionPump() : _lastTouchMs(NowMs()) {
@@ -52,12 +62,13 @@ ConnectionPump::~ConnectionPump() {
 }
 
 std::uint64_t ConnectionPump::Connect(const std::string& host, std::uint16_t port,
-                                      double timeoutSeconds) {
+                                      double timeoutSeconds, std::vector<std::uint8_t> greeting) {
     const std::uint64_t link = ++_nextLink;
     Command command(Command::Kind::Connect, link);
     command.Host = host;
     command.Port = port;
     command.Timeout = timeoutSeconds;
+    command.Bytes = std::move(greeting);
     std::lock_guard lock(_mutex);
     _commands.push_back(std::move(command));
     return link;
@@ -148,22 +159,15 @@ void ConnectionPump::Execute(Command& command) {
             enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, TimeoutMinimumMs, TimeoutMaximumMs);
             auto* state = new LinkState(
                 command.Link, peer, NowMs() + static_cast<std::int64_t>(command.Timeout * 1000));
+            state->Greeting = std::move(command.Bytes);
             peer->data = state;
             _links.push_back(state);
             return;
         }
-        case Command::Kind::Send: {
-            if (!link || !link->Connected || link->Closing)
-                return;
-            const bool reliable = command.Channel == Protocol::Rooms::Channel::Reliable;
-            PacketPtr packet(enet_packet_create(command.Bytes.data(), command.Bytes.size(),
-                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
-            if (packet && enet_peer_send(link->Peer, static_cast<enet_uint8>(command.Channel),
-                                         packet.get()) == 0) {
-                packet.release();  // ENet owns it now
-            }
+        case Command::Kind::Send:
+            if (link && link->Connected && !link->Closing)
+                SendOn(link->Peer, command.Channel, command.Bytes);
             return;
-        }
         case Command::Kind::Disconnect:
             if (!link || link->Closing)
                 return;
@@ -213,6 +217,10 @@ void ConnectionPump::Run() {
                 case ENET_EVENT_TYPE_CONNECT:
                     if (link) {
                         link->Connected = true;
+                        if (!link->Greeting.empty()) {
+                            SendOn(link->Peer, Protocol::Rooms::Channel::Reliable, link->Greeting);
+                            link->Greeting.clear();
+                        }
                         Emit({EventType::Connected, link->Id});
                     }
                     break;

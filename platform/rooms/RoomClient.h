@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -157,6 +158,11 @@ private:
     void HandleRoomMessage(ConnectionPump::Event& event);
     void HandleLinkEnded(const ConnectionPump::Event& event);
     void ConnectToMaster(bool notify);
+    /// Makes `link` the one that counts. Each step of the join (connecting, the answer to the
+    /// greeting, to the join) gets ConnectTimeout.
+    void Link(std::uint64_t link, LinkRole role);
+    void ArmDeadline();
+    void CheckDeadline();
     void Send(Protocol::Rooms::Channel channel, const std::vector<std::uint8_t>& bytes);
     void ClearRoom();
     void UpdateMasterFlags();
@@ -173,6 +179,9 @@ private:
     ClientState _state = ClientState::Disconnected;
     std::uint64_t _link = 0;  // the one connection that counts; events of others are stale
     LinkRole _linkRole = LinkRole::None;
+    bool _linkUp = false;  // the pump reported the link connected
+    // When the current step of connecting or joining gives up; none once it is answered.
+    std::optional<std::chrono::steady_clock::time_point> _deadline;
     bool _welcomedOnce = false;    // a failure after the first welcome is a disconnect
     bool _notifyOnWelcome = true;  // false for the quiet return after a failed move
     std::string _ticket;
