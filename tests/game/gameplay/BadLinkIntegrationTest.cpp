@@ -22,13 +22,14 @@ const Platform::Rooms::LinkImpairment Poor{50.0, 10.0, 0.05};
 
 class BadLink : public ::testing::Test {
 protected:
-    // The clients join over a clean link (joining on a lossy one is the room client's own
-    // test); the match is then played over the poor one.
-    BadLink() { room.StartRoomsBehindRelay({}); }
+    BadLink() { room.StartRoomsBehindRelay(Poor); }
 
+    // Joins over the poor link as a player would; the search for a room gives up after its
+    // time in game seconds, so the clock keeps to real time here.
     LiveClient& InMatch(const std::string& profile) {
         LiveClient& client = room.Add(profile);
-        EXPECT_TRUE(room.PlayToMatch(client)) << profile;
+        LiveRoom::RealTime paced(room);
+        EXPECT_TRUE(room.PlayToMatch(client)) << profile << ": " << client.TopPopup();
         return client;
     }
     static float Xp(LiveClient& client) {
@@ -60,7 +61,6 @@ protected:
 TEST_F(BadLink, PickupsAreCreditedOnceAndEveryClientAgreesOnThePointAfterEachWin) {
     LiveClient& a = InMatch("a");
     LiveClient& b = InMatch("b");
-    room.Relay->SetImpairment(Poor, Poor);
     ASSERT_TRUE(room.Until([&] { return Pickups(b).size() >= 2 && Pickups(a).size() >= 2; }));
     const float aXp = Xp(a), bXp = Xp(b);
     Car(a).GetTransform().SetPosition(Pickups(a).front()->GetTransform().Position());
