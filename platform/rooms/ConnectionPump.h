@@ -45,8 +45,8 @@ public:
     struct LinkQuality {
         double RoundTripMs = 0;          // smoothed round trip, milliseconds
         double RoundTripVarianceMs = 0;  // its mean deviation, milliseconds
-        double Loss = 0;                 // share of reliable packets lost, 0 to 1 (smoothed
-                                         // over ENet's 10 s windows)
+        double Loss = 0;  // share of reliable sends of the last 2 s that had to be sent again
+                          // (lost one way or the other), 0 to 1
     };
 
     ConnectionPump();

@@ -77,8 +77,8 @@ public:
     }
     const std::string& GameVersion() const { return _gameVersion; }
     /// Round trip and loss of the current connection (the endpoint's or the room's); nullopt
-    /// while there is none. ENet measures them on reliable traffic and its pings, which it
-    /// sends at least twice a second, so they follow a change of the link within seconds.
+    /// while there is none. Measured on reliable traffic and pings (at least four a second);
+    /// the loss is that of the last 2 s, so both follow a change of the link within seconds.
     std::optional<ConnectionPump::LinkQuality> Quality() const;
 
     // Matchmaking
