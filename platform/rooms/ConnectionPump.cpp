@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include "base/Log.h"
@@ -18,6 +19,10 @@ constexpr std::uint32_t TimeoutMinimumMs = 3000;
 constexpr std::uint32_t TimeoutMaximumMs = 10000;
 constexpr std::size_t LinksPerHost = 8;  // endpoint, worker, and ones on their way out
 constexpr std::int64_t QualityPublishMs = 50;
+// ENet's own loss figure changes once every 10 s and then only by an eighth; a player wants
+// what the link does now.
+constexpr std::int64_t LossWindowMs = 2000;
+constexpr std::uint32_t PingIntervalMs = 250;
 
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -26,6 +31,15 @@ std::int64_t NowMs() {
 }
 
 using PacketPtr = Protocol::Rooms::EnetPacketPtr;
+
+void SendOn(ENetPeer* peer, Protocol::Rooms::Channel channel,
+            const std::vector<std::uint8_t>& bytes) {
+    const bool reliable = channel == Protocol::Rooms::Channel::Reliable;
+    PacketPtr packet(
+        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+    if (packet && enet_peer_send(peer, static_cast<enet_uint8>(channel), packet.get()) == 0)
+        packet.release();  // ENet owns it now
+}
 
 }  // namespace
 
@@ -38,6 +52,33 @@ struct ConnectionPump::LinkState {
     bool Connected = false;
     bool Closing = false;
     bool Background = false;
+    std::vector<std::uint8_t> Greeting;
+    // Reliable sends and resends within the loss window, one entry per publish.
+    struct LossSample {
+        std::int64_t AtMs = 0;
+        std::uint32_t Sent = 0, Lost = 0;
+    };
+    std::deque<LossSample> LossWindow;
+    std::uint32_t LastSent = 0, LastLost = 0;  // ENet's counters at the last sample
+
+    double RecentLoss(const ENetPeer& peer, std::int64_t nowMs) {
+        // ENet starts its counters again every 10 s: what follows a reset is all new.
+        const auto since = [](std::uint32_t now, std::uint32_t last) {
+            return now >= last ? now - last : now;
+        };
+        LossWindow.push_back(
+            {nowMs, since(peer.packetsSent, LastSent), since(peer.packetsLost, LastLost)});
+        LastSent = peer.packetsSent;
+        LastLost = peer.packetsLost;
+        while (!LossWindow.empty() && nowMs - LossWindow.front().AtMs > LossWindowMs)
+            LossWindow.pop_front();
+        std::uint64_t sent = 0, lost = 0;
+        for (const LossSample& sample : LossWindow) {
+            sent += sample.Sent;
+            lost += sample.Lost;
+        }
+        return sent == 0 ? 0.0 : std::min(1.0, static_cast<double>(lost) / sent);
+    }
 };
 
 ConnectionPump::ConnectionPump() : _lastTouchMs(NowMs()) {
@@ -54,12 +95,13 @@ ConnectionPump::~ConnectionPump() {
 }
 
 std::uint64_t ConnectionPump::Connect(const std::string& host, std::uint16_t port,
-                                      double timeoutSeconds) {
+                                      double timeoutSeconds, std::vector<std::uint8_t> greeting) {
     const std::uint64_t link = ++_nextLink;
     Command command(Command::Kind::Connect, link);
     command.Host = host;
     command.Port = port;
     command.Timeout = timeoutSeconds;
+    command.Bytes = std::move(greeting);
     std::lock_guard lock(_mutex);
     _commands.push_back(std::move(command));
     return link;
@@ -108,14 +150,14 @@ bool ConnectionPump::Quality(std::uint64_t link, LinkQuality& quality) const {
 
 void ConnectionPump::PublishQuality() {
     std::map<std::uint64_t, LinkQuality> quality;
+    const std::int64_t now = NowMs();
     for (const auto& link : _links) {
         if (!link->Connected || link->Closing)
             continue;
         const ENetPeer& peer = *link->Peer;
         quality[link->Id] = {static_cast<double>(peer.roundTripTime),
                              static_cast<double>(peer.roundTripTimeVariance),
-                             static_cast<double>(peer.packetLoss) /
-                                 static_cast<double>(ENET_PEER_PACKET_LOSS_SCALE)};
+                             link->RecentLoss(peer, now)};
     }
     std::lock_guard lock(_mutex);
     _quality.swap(quality);
@@ -148,24 +190,20 @@ void ConnectionPump::Execute(Command& command) {
                 return;
             }
             enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, TimeoutMinimumMs, TimeoutMaximumMs);
+            // Pings are what the loss figure counts on an otherwise unreliable stream: eight
+            // in its window rather than four.
+            enet_peer_ping_interval(peer, PingIntervalMs);
             auto state = std::make_unique<LinkState>(
                 command.Link, peer, NowMs() + static_cast<std::int64_t>(command.Timeout * 1000));
+            state->Greeting = std::move(command.Bytes);
             peer->data = state.get();
             _links.push_back(std::move(state));
             return;
         }
-        case Command::Kind::Send: {
-            if (!link || !link->Connected || link->Closing)
-                return;
-            const bool reliable = command.Channel == Protocol::Rooms::Channel::Reliable;
-            PacketPtr packet(enet_packet_create(command.Bytes.data(), command.Bytes.size(),
-                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
-            if (packet && enet_peer_send(link->Peer, static_cast<enet_uint8>(command.Channel),
-                                         packet.get()) == 0) {
-                packet.release();  // ENet owns it now
-            }
+        case Command::Kind::Send:
+            if (link && link->Connected && !link->Closing)
+                SendOn(link->Peer, command.Channel, command.Bytes);
             return;
-        }
         case Command::Kind::Disconnect:
             if (!link || link->Closing)
                 return;
@@ -214,6 +252,10 @@ void ConnectionPump::Run() {
                 case ENET_EVENT_TYPE_CONNECT:
                     if (link) {
                         link->Connected = true;
+                        if (!link->Greeting.empty()) {
+                            SendOn(link->Peer, Protocol::Rooms::Channel::Reliable, link->Greeting);
+                            link->Greeting.clear();
+                        }
                         Emit({EventType::Connected, link->Id});
                     }
                     break;
