@@ -138,6 +138,13 @@ public:
     /// Number of components currently running their per-frame calls.
     std::size_t RunningComponentCount() const;
 
+    /// Moves on whenever the object trees change in a way a walk over them would see: an object
+    /// built, destroyed, activated, reparented or reordered, a component added, removed,
+    /// enabled or disabled, a scene loaded or unloaded. What is collected by walking the trees
+    /// may be kept while it stays the same.
+    std::uint64_t StructureRevision() const { return _structureRevision; }
+    void StructureChanged() { ++_structureRevision; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -175,6 +182,7 @@ private:
     std::unique_ptr<TweenManager> _tweens;
     std::vector<std::shared_ptr<EngineSystem>> _systems;
 
+    std::uint64_t _structureRevision = 0;
     std::vector<Component*> _running;  // active and enabled; null holes until compacted
     std::size_t _runningHoles = 0;
     int _iterating = 0;

@@ -36,6 +36,7 @@ void GameObject::SetActive(bool active) {
     if (_activeSelf == active)
         return;
     _activeSelf = active;
+    _engine->StructureChanged();
     if (_built)
         _engine->Refresh(*this);
 }
@@ -46,6 +47,7 @@ GameObject& GameObject::CreateChildWith(std::string name, std::unique_ptr<Transf
     child->_parent = this;
     GameObject& ref = *child;
     _children.push_back(std::move(child));
+    _engine->StructureChanged();
     return ref;
 }
 
@@ -66,6 +68,7 @@ void GameObject::DontDestroyOnLoad() {
     roots.erase(it);
     Transform::MoveToScene(*this, persistent);
     persistent._roots.push_back(std::move(owned));
+    _engine->StructureChanged();
 }
 
 void GameObject::SwapTransform(std::unique_ptr<Transform> transform) {

@@ -19,17 +19,36 @@ void Transform::MoveToScene(GameObject& object, Scene& scene) {
         MoveToScene(*child, scene);
 }
 
+Vec3 Transform::WorldPose::Apply(Vec3 local) const {
+    const Vec3 scaled = Vec3::Scale(local, Scale);
+    const Vec2 turned = scaled.XY().Rotated(Rotation);
+    return {Position.x + turned.x, Position.y + turned.y, Position.z + scaled.z};
+}
+
+Transform::WorldPose Transform::World() const {
+    const Transform* parent = Parent();
+    if (!parent)
+        return {_localPosition, _localRotation, _localScale};
+    const WorldPose above = parent->World();
+    return {above.Apply(_localPosition), above.Rotation + _localRotation,
+            Vec3::Scale(above.Scale, _localScale)};
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Vec3 scaled = Vec3::Scale(local, LossyScale());
-    const Vec2 turned = scaled.XY().Rotated(Rotation());
-    const Vec3 origin = Position();
-    return {origin.x + turned.x, origin.y + turned.y, origin.z + scaled.z};
+    return World().Apply(local);
+}
+
+void Transform::TransformPoints(Vec3* points, int count) const {
+    const WorldPose pose = World();
+    for (int i = 0; i < count; ++i)
+        points[i] = pose.Apply(points[i]);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const Vec3 origin = Position();
-    const Vec2 turned = (world - origin).XY().Rotated(-Rotation());
-    const Vec3 scale = LossyScale();
+    const WorldPose pose = World();
+    const Vec3 origin = pose.Position;
+    const Vec2 turned = (world - origin).XY().Rotated(-pose.Rotation);
+    const Vec3 scale = pose.Scale;
     auto divide = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.f; };
     return {divide(turned.x, scale.x), divide(turned.y, scale.y),
             divide(world.z - origin.z, scale.z)};
@@ -37,7 +56,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::Position() const {
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+    return parent ? parent->World().Apply(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(Vec3 position) {
@@ -99,6 +118,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         self._scene->_roots.push_back(std::move(owned));
     }
+    self.GetEngine().StructureChanged();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -150,6 +170,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> owned = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, std::move(owned));
+    GetGameObject().GetEngine().StructureChanged();
 }
 
 void Transform::SetAsLastSibling() {

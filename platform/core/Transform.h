@@ -36,6 +36,8 @@ public:
     /// Unit vector of the object's local +x axis in the world.
     Vec2 Right() const;
     Vec3 TransformPoint(Vec3 local) const;
+    /// TransformPoint of each point, the world pose found once for all of them.
+    void TransformPoints(Vec3* points, int count) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     Transform* Parent() const;
@@ -75,6 +77,14 @@ private:
     friend class Engine;
     static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
     static void MoveToScene(GameObject& object, Scene& scene);
+    // Position, rotation and lossy scale in one walk up the hierarchy.
+    struct WorldPose {
+        Vec3 Position;
+        float Rotation;
+        Vec3 Scale;
+        Vec3 Apply(Vec3 local) const;
+    };
+    WorldPose World() const;
 
     Vec3 _localPosition;
     float _localRotation = 0.f;
