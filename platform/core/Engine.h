@@ -139,11 +139,15 @@ public:
     std::size_t RunningComponentCount() const;
 
     /// Moves on whenever the object trees change in a way a walk over them would see: an object
-    /// built, destroyed, activated, reparented or reordered, a component added, removed,
+    /// built, destroyed, activated, tagged, reparented or reordered, a component added, removed,
     /// enabled or disabled, a scene loaded or unloaded. What is collected by walking the trees
     /// may be kept while it stays the same.
     std::uint64_t StructureRevision() const { return _structureRevision; }
     void StructureChanged() { ++_structureRevision; }
+    /// Moves on whenever a transform's local pose or parent changes, so that world poses found
+    /// since can be kept (never 0).
+    std::uint64_t PoseRevision() const { return _poseRevision; }
+    void PosesMoved() { ++_poseRevision; }
 
 private:
     friend class GameObject;
@@ -183,6 +187,7 @@ private:
     std::vector<std::shared_ptr<EngineSystem>> _systems;
 
     std::uint64_t _structureRevision = 0;
+    std::uint64_t _poseRevision = 1;
     std::vector<Component*> _running;  // active and enabled; null holes until compacted
     std::size_t _runningHoles = 0;
     int _iterating = 0;

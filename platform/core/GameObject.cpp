@@ -32,6 +32,11 @@ bool GameObject::ActiveInHierarchy() const {
     return true;
 }
 
+void GameObject::SetTag(std::string tag) {
+    _tag = std::move(tag);
+    _engine->StructureChanged();  // what is found by tag
+}
+
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active)
         return;
@@ -77,6 +82,7 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> transform) {
     transform->_localPosition = _transform->_localPosition;
     transform->_localRotation = _transform->_localRotation;
     transform->_localScale = _transform->_localScale;
+    _engine->PosesMoved();
     transform->_gameObject = this;
     _transform = transform.get();
     _components.front() = std::move(transform);

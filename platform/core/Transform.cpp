@@ -26,22 +26,48 @@ Vec3 Transform::WorldPose::Apply(Vec3 local) const {
 }
 
 Transform::WorldPose Transform::World() const {
-    const Transform* parent = Parent();
-    if (!parent)
-        return {_localPosition, _localRotation, _localScale};
-    const WorldPose above = parent->World();
-    return {above.Apply(_localPosition), above.Rotation + _localRotation,
-            Vec3::Scale(above.Scale, _localScale)};
+    const std::uint64_t revision = _gameObject ? GetEngine().PoseRevision() : 0;
+    if (revision != 0 && _worldRevision == revision)
+        return _world;
+    WorldPose pose{_localPosition, _localRotation, _localScale};
+    if (const Transform* parent = Parent()) {
+        const WorldPose above = parent->World();
+        pose = {above.Apply(_localPosition), above.Rotation + _localRotation,
+                Vec3::Scale(above.Scale, _localScale)};
+    }
+    _world = pose;
+    _worldRevision = revision;
+    return pose;
+}
+
+void Transform::Moved() {
+    if (_gameObject)
+        GetEngine().PosesMoved();
+}
+
+void Transform::SetLocalPosition(Vec3 position) {
+    const bool changed = position != _localPosition;
+    _localPosition = position;
+    if (changed)
+        Moved();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    const bool changed = degrees != _localRotation;
+    _localRotation = degrees;
+    if (changed)
+        Moved();
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+    const bool changed = scale != _localScale;
+    _localScale = scale;
+    if (changed)
+        Moved();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
     return World().Apply(local);
-}
-
-void Transform::TransformPoints(Vec3* points, int count) const {
-    const WorldPose pose = World();
-    for (int i = 0; i < count; ++i)
-        points[i] = pose.Apply(points[i]);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -55,28 +81,25 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::Position() const {
-    const Transform* parent = Parent();
-    return parent ? parent->World().Apply(_localPosition) : _localPosition;
+    return World().Position;
 }
 
 void Transform::SetPosition(Vec3 position) {
     const Transform* parent = Parent();
-    _localPosition = parent ? parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
 }
 
 float Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? parent->Rotation() + _localRotation : _localRotation;
+    return World().Rotation;
 }
 
 void Transform::SetRotation(float degrees) {
     const Transform* parent = Parent();
-    _localRotation = parent ? degrees - parent->Rotation() : degrees;
+    SetLocalRotation(parent ? degrees - parent->Rotation() : degrees);
 }
 
 Vec3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? Vec3::Scale(parent->LossyScale(), _localScale) : _localScale;
+    return World().Scale;
 }
 
 Vec2 Transform::Up() const {
@@ -111,6 +134,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     oldSiblings.erase(it);
 
     self._parent = newParent;
+    Moved();
     if (newParent) {
         if (&newParent->GetScene() != &self.GetScene())
             MoveToScene(self, newParent->GetScene());
@@ -190,8 +214,12 @@ void Transform::SetStepPoses(Vec2 previousPosition, float previousRotation, Vec2
 }
 
 void Transform::DrawnPose(Vec3& position, float& rotation) const {
-    position = Position();
-    rotation = Rotation();
+    DrawnPose(World(), position, rotation);
+}
+
+void Transform::DrawnPose(const WorldPose& world, Vec3& position, float& rotation) const {
+    position = world.Position;
+    rotation = world.Rotation;
     const Transform* mover = this;
     while (mover && !mover->_steps)
         mover = mover->Parent();

@@ -70,7 +70,13 @@ void RenderSystem::Render(Engine& engine) {
 }
 
 void RenderSystem::DrawWorld(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping) {
-    const Camera* camera = Camera::Main(engine);
+    // The search walks every object: done again only when the trees changed.
+    if (!_cameraFound || _cameraRevision != engine.StructureRevision()) {
+        _camera = Camera::Main(engine);
+        _cameraRevision = engine.StructureRevision();
+        _cameraFound = true;
+    }
+    const Camera* camera = _camera;
     const Color background = camera ? camera->Background : _def.NoCamera;
     const Vec2 topLeft = mapping.ToOutput({0.f, Screen::Height});
     const Vec2 bottomRight = mapping.ToOutput({Screen::Width, 0.f});

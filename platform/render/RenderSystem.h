@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 namespace Platform {
 
+class Camera;
 class SpriteRenderer;
 
 /// Settings of the render system.
@@ -71,6 +73,9 @@ private:
     std::vector<std::shared_ptr<IRenderLayer>> _layers;
     std::vector<Shot> _shots;
     std::vector<SpriteRenderer*> _visible;  // reused each frame
+    const Camera* _camera = nullptr;
+    std::uint64_t _cameraRevision = 0;
+    bool _cameraFound = false;
     RenderStats _stats;
 };
 
