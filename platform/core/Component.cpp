@@ -19,6 +19,7 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled)
         return;
     _enabled = enabled;
+    GetEngine().StructureChanged();
     if (_gameObject->IsBuilt())
         GetEngine().Refresh(*_gameObject);
 }

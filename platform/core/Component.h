@@ -70,6 +70,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Transform;  // keeps poses only once it has an object
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;

@@ -193,6 +193,7 @@ void Engine::RemoveRunning(Component& component) {
 }
 
 void Engine::Refresh(GameObject& object) {
+    ++_structureRevision;
     if (!object._built)
         return;
     const bool active = object.ActiveInHierarchy();
@@ -364,6 +365,7 @@ void Engine::NotifyDestroyTree(GameObject& object) {
 }
 
 void Engine::DestroyNow(GameObject& object) {
+    ++_structureRevision;
     DisableTree(object);
     NotifyDestroyTree(object);
     auto& siblings = Transform::SiblingsOf(object);
@@ -376,6 +378,7 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::DestroyComponentNow(Component& component) {
+    ++_structureRevision;
     if (component._enableDelivered) {
         component._enableDelivered = false;
         RemoveRunning(component);

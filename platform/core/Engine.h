@@ -150,6 +150,17 @@ public:
     /// Number of components currently running their per-frame calls.
     std::size_t RunningComponentCount() const;
 
+    /// Moves on whenever the object trees change in a way a walk over them would see: an object
+    /// built, destroyed, activated, tagged, reparented or reordered, a component added, removed,
+    /// enabled or disabled, a scene loaded or unloaded. What is collected by walking the trees
+    /// may be kept while it stays the same.
+    std::uint64_t StructureRevision() const { return _structureRevision; }
+    void StructureChanged() { ++_structureRevision; }
+    /// Moves on whenever a transform's local pose or parent changes, so that world poses found
+    /// since can be kept (never 0).
+    std::uint64_t PoseRevision() const { return _poseRevision; }
+    void PosesMoved() { ++_poseRevision; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -191,6 +202,8 @@ private:
     std::size_t _systemTurn = 0;  // index of the system taking its turn, while one does
     bool _inSystemTurn = false;
 
+    std::uint64_t _structureRevision = 0;
+    std::uint64_t _poseRevision = 1;
     std::vector<Component*> _running;  // active and enabled; null holes until compacted
     std::size_t _runningHoles = 0;
     int _iterating = 0;

@@ -112,6 +112,7 @@ void SceneManager::Load(const std::string& name) {
         DestroyScene(std::move(old));
     }
     _loaded.push_back(std::make_unique<Scene>(_engine, name, index));
+    _engine.StructureChanged();
     Scene& scene = *_loaded.back();
     scene._building = true;
     _registered[index].Build(scene);
@@ -134,6 +135,7 @@ void SceneManager::Unload(Scene* scene) {
 }
 
 void SceneManager::DestroyScene(std::unique_ptr<Scene> scene) {
+    _engine.StructureChanged();
     for (const auto& root : scene->_roots)
         _engine.DisableTree(*root);
     for (const auto& root : scene->_roots)
