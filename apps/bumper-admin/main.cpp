@@ -115,6 +115,15 @@ int main(int argc, char** argv) {
     auto* showCustom = show->add_option("--custom-id", customId, "The player's custom id");
     auto* showId = show->add_option("--player-id", playerId, "The player's id");
     showCustom->excludes(showId);
+    auto* markBot = players->add_subcommand(
+        "mark-bot", "Mark a player's account as a bot's, which keeps it off the leaderboards");
+    bool unmark = false;
+    markBot->add_option("--db", db, "Database file, or postgresql://… URL")->required();
+    markBot->add_option("--title", title, "Title id")->capture_default_str();
+    auto* markCustom = markBot->add_option("--custom-id", customId, "The bot's custom id");
+    auto* markId = markBot->add_option("--player-id", playerId, "The bot's player id");
+    markCustom->excludes(markId);
+    markBot->add_flag("--unmark", unmark, "Take the mark off: the player counts again");
 
     auto* leaderboard =
         app.add_subcommand("leaderboard", "The best players of one statistic, as players see it");
@@ -287,6 +296,13 @@ int main(int argc, char** argv) {
                            {"value", row.Value}});
         }
         Print(out);
+        return 0;
+    }
+    if (markBot->parsed()) {
+        const PlayerRecord player = resolvePlayer();
+        Must(store->SetBot(player.PlayerId, !unmark));
+        std::printf("player %lld %s\n", static_cast<long long>(player.PlayerId),
+                    unmark ? "is no longer marked as a bot" : "is marked as a bot");
         return 0;
     }
     if (grant->parsed()) {
