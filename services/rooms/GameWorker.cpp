@@ -15,8 +15,6 @@ using namespace Protocol::Rooms;
 
 namespace {
 
-constexpr int FaultsLoggedPerPeer = 3;
-
 std::string RoomKey(const std::string& gameVersion, const std::string& roomName) {
     return gameVersion + '\0' + roomName;
 }
@@ -33,28 +31,27 @@ std::string NewTicket() {
 
 GameWorker::GameWorker(int index, const RoomServerConfig& config, ServerCounters& counters,
                        UserLimit& users, AddressLimit& addresses)
-    : _index(index), _config(config), _counters(counters), _users(users), _addresses(addresses) {}
+    : _index(index),
+      _config(config),
+      _counters(counters),
+      _users(users),
+      _host("GameWorker " + std::to_string(index), config, counters, users, addresses) {}
 
 GameWorker::~GameWorker() {
     Stop();
 }
 
 Base::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
-    auto created =
-        EnetHost::CreateFor(_config, EnetHost::WorkerPeers(_config), host, port, _address);
-    if (!created)
-        return Base::Error{created.ErrorText()};
-    _loop.Host = created.Value();
-    return {};
+    return _host.Bind(host, port, EnetHost::WorkerPeers(_config));
 }
 
 void GameWorker::Start(AnswerSink answers) {
     _answers = std::move(answers);
-    _loop.Start(*this, "rooms-worker");
+    _host.Loop().Start(*this, "rooms-worker");
 }
 
 void GameWorker::Stop() {
-    _loop.Stop();
+    _host.Loop().Stop();
 }
 
 void GameWorker::HandleMailbox() {
@@ -62,8 +59,8 @@ void GameWorker::HandleMailbox() {
         SeatAnswer answer;
         answer.RequestId = request.RequestId;
         // A seat needs a peer of this worker's table later; the margin stays for refusals.
-        if (_peers.size() + _reservations.size() + EnetHost::RefusalPeers >=
-            _loop.Host->peerCount) {
+        if (_host.Peers().size() + _reservations.size() + EnetHost::RefusalPeers >=
+            _host.Host()->peerCount) {
             answer.Code = static_cast<std::int32_t>(JoinFailedCode::GameFull);
             answer.Message = "Game server full";
             _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
@@ -105,35 +102,14 @@ void GameWorker::HandleMailbox() {
 }
 
 void GameWorker::HandleConnect(ENetPeer* enet) {
-    const auto now = Clock::now();
-    auto peer = std::make_unique<Peer>(
-        enet, now, TokenBucket(_config.Limits.ReliableBurst, _config.Limits.ReliablePerSecond, now),
-        TokenBucket(_config.Limits.UnreliableBurst, _config.Limits.UnreliablePerSecond, now));
-    enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
-                      _config.Limits.PeerTimeoutMaximumMs);
-    enet->data = peer.get();
-    Peer& added = *_peers.emplace(enet, std::move(peer)).first->second;
-    _counters.Connections.fetch_add(1, std::memory_order_relaxed);
-    added.CountsAddress = _addresses.TryAcquire(enet->address.host);
-    if (!added.CountsAddress) {
-        _counters.AddressRefused.fetch_add(1, std::memory_order_relaxed);
-        Fault(added, "too many connections from its address; refused");
-        Disconnect(added, DisconnectReason::CcuLimit);
-    }
+    _host.Connect(enet);
 }
 
 void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 channelId) {
     EnetPacketPtr packet(received);
-    _counters.MessagesIn.fetch_add(1, std::memory_order_relaxed);
-    _counters.BytesIn.fetch_add(packet->dataLength, std::memory_order_relaxed);
-    auto* peer = static_cast<Peer*>(enet->data);
-    if (!peer || peer->Closing)
+    Peer* peer = _host.Receive(enet, *packet);
+    if (!peer)
         return;
-    if (packet->dataLength > _config.Limits.MaxMessageBytes) {
-        _counters.Oversized.fetch_add(1, std::memory_order_relaxed);
-        Fault(*peer, "message of " + std::to_string(packet->dataLength) + " bytes dropped");
-        return;
-    }
     const auto channel = static_cast<Channel>(channelId);
     const auto now = Clock::now();
     if (channel == Channel::Unreliable) {
@@ -141,18 +117,12 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
             _counters.UnreliableThinned.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-    } else if (!peer->Reliable.Take(now)) {
-        // Reliable traffic is never dropped quietly: a peer that runs dry is told and let go.
-        _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
-        Base::Log::Warning("GameWorker: " + EnetHost::PeerName(enet) +
-                               " exceeded its message budget; disconnected");
-        Disconnect(*peer, DisconnectReason::RateLimited);
+    } else if (!_host.TakeReliable(*peer, now)) {
         return;
     }
     Reader message({packet->data, packet->dataLength}, Sender::Client, channel);
     if (!message.Ok()) {
-        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-        Fault(*peer, message.Error());
+        _host.Malformed(*peer, message.Error());
         return;
     }
     if (message.Id() == MessageId::Enter) {
@@ -160,8 +130,7 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
         return;
     }
     if (!peer->InRoom) {
-        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-        Fault(*peer, std::string(message.Spec()->Name) + " outside a room");
+        _host.Malformed(*peer, std::string(message.Spec()->Name) + " outside a room");
         return;
     }
     Room& room = *peer->InRoom;
@@ -185,8 +154,7 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
             room.ForwardState(peer->Actor, message);
             break;
         default:
-            _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-            Fault(*peer, std::string(message.Spec()->Name) + " is not for a worker");
+            _host.Malformed(*peer, std::string(message.Spec()->Name) + " is not for a worker");
             break;
     }
 }
@@ -194,8 +162,7 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
 void GameWorker::HandleEnter(Peer& peer, Reader& message) {
     const std::string ticket = message.String();
     if (peer.InRoom) {
-        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-        Fault(peer, "Enter while in a room");
+        _host.Malformed(peer, "Enter while in a room");
         return;
     }
     auto found = _reservations.find(ticket);
@@ -206,8 +173,8 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
         found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
     if (room == _rooms.end()) {
         Base::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
-                               " presented an unknown ticket");
-        Disconnect(peer, DisconnectReason::TicketRefused);
+                           " presented an unknown ticket");
+        _host.Disconnect(peer, DisconnectReason::TicketRefused);
         return;
     }
     peer.HoldsSlot = true;  // the reservation's slot passes to the player
@@ -218,23 +185,17 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
 }
 
 void GameWorker::HandleDisconnect(ENetPeer* enet, enet_uint32 data) {
-    const auto it = _peers.find(enet);
-    if (it == _peers.end())
+    Peer* peer = _host.Find(enet);
+    if (!peer)
         return;
-    Peer& peer = *it->second;
-    if (data == 0 && !peer.Closing)
+    if (data == 0 && !peer->Closing)
         _counters.Timeouts.fetch_add(1, std::memory_order_relaxed);
-    if (peer.InRoom) {
-        const std::string key = RoomKey(peer.InRoom->GameVersion(), peer.InRoom->Name());
-        peer.InRoom->Leave(peer.Actor);
+    if (peer->InRoom) {
+        const std::string key = RoomKey(peer->InRoom->GameVersion(), peer->InRoom->Name());
+        peer->InRoom->Leave(peer->Actor);
         DropRoomIfEmpty(key);
     }
-    if (peer.HoldsSlot)
-        _users.Release();
-    if (peer.CountsAddress)
-        _addresses.Release(enet->address.host);
-    enet->data = nullptr;
-    _peers.erase(it);
+    _host.Forget(*peer);
 }
 
 void GameWorker::Housekeeping(Clock::time_point now) {
@@ -252,22 +213,10 @@ void GameWorker::Housekeeping(Clock::time_point now) {
         DropRoomIfEmpty(key);
     }
     const auto handshake = std::chrono::duration<double>(_config.Limits.HandshakeSeconds);
-    for (auto& [enet, peer] : _peers) {
+    for (auto& [enet, peer] : _host.Peers()) {
         if (!peer->InRoom && !peer->Closing && now - peer->ConnectedAt > handshake) {
-            Disconnect(*peer, DisconnectReason::HandshakeTimeout);
+            _host.Disconnect(*peer, DisconnectReason::HandshakeTimeout);
         }
-    }
-}
-
-void GameWorker::Disconnect(Peer& peer, DisconnectReason reason) {
-    peer.Closing = true;
-    enet_peer_disconnect(peer.Enet, static_cast<enet_uint32>(reason));
-}
-
-void GameWorker::Fault(Peer& peer, const std::string& what) {
-    if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
-        Base::Log::Warning("GameWorker " + std::to_string(_index) + ": " +
-                               EnetHost::PeerName(peer.Enet) + ": " + what);
     }
 }
 
@@ -283,7 +232,7 @@ bool GameWorker::TakeBotSeat(const std::string& key, Room& room) {
     if (ENetPeer* enet = room.RemoveNewestBot()) {
         if (auto* bot = static_cast<Peer*>(enet->data)) {
             bot->InRoom = nullptr;  // already gone from the room; its slot goes when it goes
-            Disconnect(*bot, DisconnectReason::SeatTaken);
+            _host.Disconnect(*bot, DisconnectReason::SeatTaken);
         }
     } else {
         // A bot on its way in: its ticket is refused when it comes, as an expired one would be.
@@ -298,14 +247,13 @@ bool GameWorker::TakeBotSeat(const std::string& key, Room& room) {
         _users.Release();
     }
     _counters.BotSeatsTaken.fetch_add(1, std::memory_order_relaxed);
-    Base::Log::Info("GameWorker " + std::to_string(_index) +
-                        ": a player takes a bot's seat in " + room.Name());
+    Base::Log::Info("GameWorker " + std::to_string(_index) + ": a player takes a bot's seat in " +
+                    room.Name());
     return true;
 }
 
 void GameWorker::ShutdownPeers() {
-    EnetHost::ShutdownPeers(_loop.Host, *this, _peers,
-                            static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
+    _host.ShutdownPeers(*this);
     for (std::size_t i = 0; i < _reservations.size(); ++i)
         _users.Release();
     _reservations.clear();

@@ -11,8 +11,8 @@
 #include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/AddressLimit.h"
-#include "services/rooms/EnetServerThread.h"
 #include "services/rooms/Mailbox.h"
+#include "services/rooms/PeerHost.h"
 #include "services/rooms/Room.h"
 #include "services/rooms/RoomServerConfig.h"
 #include "services/rooms/SeatRequest.h"
@@ -46,27 +46,21 @@ public:
     void Stop();
 
     /// The bound address of this worker's host.
-    const Protocol::Rooms::Endpoint& Address() const { return _address; }
+    const Protocol::Rooms::Endpoint& Address() const { return _host.Address(); }
     /// Thread-safe: queues a seat request for the worker's thread.
     void Post(SeatRequest request) {
         _requests.Post(std::move(request));
-        _loop.Wake();
+        _host.Loop().Wake();
     }
 
 private:
-    struct Peer {
-        Peer(ENetPeer* enet, Clock::time_point now, TokenBucket reliable, TokenBucket unreliable)
-            : Enet(enet), ConnectedAt(now), Reliable(reliable), Unreliable(unreliable) {}
-        ENetPeer* Enet = nullptr;
-        Clock::time_point ConnectedAt;
-        TokenBucket Reliable;
+    struct Peer : HostedPeer {
+        Peer(ENetPeer* enet, Clock::time_point now, const RoomLimits& limits)
+            : HostedPeer(enet, now, limits),
+              Unreliable(limits.UnreliableBurst, limits.UnreliablePerSecond, now) {}
         TokenBucket Unreliable;
         Room* InRoom = nullptr;
         int Actor = 0;
-        bool HoldsSlot = false;
-        bool CountsAddress = false;
-        bool Closing = false;
-        int LoggedFaults = 0;
     };
     struct Reservation {
         std::string RoomKey;
@@ -81,8 +75,6 @@ private:
     void HandleDisconnect(ENetPeer* enet, enet_uint32 data);
     void HandleEnter(Peer& peer, Protocol::Rooms::Reader& message);
     void Housekeeping(Clock::time_point now);
-    void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
-    void Fault(Peer& peer, const std::string& what);
     void DropRoomIfEmpty(const std::string& key);
     /// A player found the room `key` full: the newest bot in it leaves at once, or else a bot's
     /// reservation is cancelled, so that a seat is free. False when the room holds no bot.
@@ -93,14 +85,11 @@ private:
     const RoomServerConfig& _config;
     ServerCounters& _counters;
     UserLimit& _users;
-    AddressLimit& _addresses;
-    Protocol::Rooms::Endpoint _address;
     AnswerSink _answers;
     Mailbox<SeatRequest> _requests;
-    std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
     std::unordered_map<std::string, std::unique_ptr<Room>> _rooms;  // by RoomKey
     std::unordered_map<std::string, Reservation> _reservations;     // by ticket
-    EnetServerThread _loop;  // last: its thread ends before the members above go
+    PeerHost<Peer> _host;  // last: its thread ends before the members above go
 };
 
 }  // namespace Services::Rooms

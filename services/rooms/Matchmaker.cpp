@@ -11,17 +11,13 @@ namespace Services::Rooms {
 
 using namespace Protocol::Rooms;
 
-namespace {
-constexpr int FaultsLoggedPerPeer = 3;
-}  // namespace
-
 Matchmaker::Matchmaker(const RoomServerConfig& config, ServerCounters& counters, UserLimit& users,
                        AddressLimit& addresses, std::vector<GameWorker*> workers)
     : _config(config),
       _counters(counters),
       _users(users),
-      _addresses(addresses),
-      _workers(std::move(workers)) {}
+      _workers(std::move(workers)),
+      _host("Matchmaker", config, counters, users, addresses) {}
 
 Matchmaker::~Matchmaker() {
     Stop();
@@ -43,25 +39,19 @@ std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view
 }
 
 Base::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port) {
-    auto created =
-        EnetHost::CreateFor(_config, EnetHost::EndpointPeers(_config), host, port, _address);
-    if (!created)
-        return Base::Error{created.ErrorText()};
-    _loop.Host = created.Value();
-    return {};
+    return _host.Bind(host, port, EnetHost::EndpointPeers(_config));
 }
 
 void Matchmaker::Start() {
-    _loop.Start(*this, "rooms-match");
+    _host.Loop().Start(*this, "rooms-match");
 }
 
 void Matchmaker::Stop() {
-    _loop.Stop();
+    _host.Loop().Stop();
 }
 
 void Matchmaker::ShutdownPeers() {
-    EnetHost::ShutdownPeers(_loop.Host, *this, _peers,
-                            static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
+    _host.ShutdownPeers(*this);
 }
 
 void Matchmaker::HandleMailbox() {
@@ -74,7 +64,7 @@ void Matchmaker::HandleMailbox() {
             }
             continue;
         }
-        Peer& peer = *_peers.at(pending->second.Asker);
+        Peer& peer = *_host.Peers().at(pending->second.Asker);
         const GameWorker& worker = *_workers[pending->second.Worker];
         _pending.erase(pending);
         peer.PendingRequest = 0;
@@ -93,47 +83,18 @@ void Matchmaker::HandleMailbox() {
 }
 
 void Matchmaker::HandleConnect(ENetPeer* enet) {
-    const auto now = Clock::now();
-    auto peer = std::make_unique<Peer>(
-        enet, now,
-        TokenBucket(_config.Limits.ReliableBurst, _config.Limits.ReliablePerSecond, now));
-    enet_peer_timeout(enet, ENET_PEER_TIMEOUT_LIMIT, _config.Limits.PeerTimeoutMinimumMs,
-                      _config.Limits.PeerTimeoutMaximumMs);
-    enet->data = peer.get();
-    Peer& added = *_peers.emplace(enet, std::move(peer)).first->second;
-    _counters.Connections.fetch_add(1, std::memory_order_relaxed);
-    added.CountsAddress = _addresses.TryAcquire(enet->address.host);
-    if (!added.CountsAddress) {
-        _counters.AddressRefused.fetch_add(1, std::memory_order_relaxed);
-        Fault(added, "too many connections from its address; refused");
-        Disconnect(added, DisconnectReason::CcuLimit);
-    }
+    _host.Connect(enet);
 }
 
 void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 channelId) {
     EnetPacketPtr packet(received);
-    _counters.MessagesIn.fetch_add(1, std::memory_order_relaxed);
-    _counters.BytesIn.fetch_add(packet->dataLength, std::memory_order_relaxed);
-    auto* peer = static_cast<Peer*>(enet->data);
-    if (!peer || peer->Closing)
+    Peer* peer = _host.Receive(enet, *packet);
+    if (!peer || !_host.TakeReliable(*peer, Clock::now()))
         return;
-    if (packet->dataLength > _config.Limits.MaxMessageBytes) {
-        _counters.Oversized.fetch_add(1, std::memory_order_relaxed);
-        Fault(*peer, "message of " + std::to_string(packet->dataLength) + " bytes dropped");
-        return;
-    }
-    if (!peer->Reliable.Take(Clock::now())) {
-        _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
-        Base::Log::Warning("Matchmaker: " + EnetHost::PeerName(enet) +
-                               " exceeded its message budget; disconnected");
-        Disconnect(*peer, DisconnectReason::RateLimited);
-        return;
-    }
     Reader message({packet->data, packet->dataLength}, Sender::Client,
                    static_cast<Channel>(channelId));
     if (!message.Ok()) {
-        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-        Fault(*peer, message.Error());
+        _host.Malformed(*peer, message.Error());
         return;
     }
     switch (message.Id()) {
@@ -144,8 +105,7 @@ void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
             HandleJoin(*peer, message);
             break;
         default:
-            _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-            Fault(*peer, std::string(message.Spec()->Name) + " is not for the endpoint");
+            _host.Malformed(*peer, std::string(message.Spec()->Name) + " is not for the endpoint");
             break;
     }
 }
@@ -154,13 +114,12 @@ void Matchmaker::HandleHello(Peer& peer, Reader& message) {
     const std::int32_t protocol = message.Int();
     std::string gameVersion = message.String();
     if (peer.Welcomed) {
-        _counters.Malformed.fetch_add(1, std::memory_order_relaxed);
-        Fault(peer, "second Hello");
+        _host.Malformed(peer, "second Hello");
         return;
     }
     if (protocol != ProtocolVersion) {
-        Fault(peer, "speaks protocol " + std::to_string(protocol));
-        Disconnect(peer, DisconnectReason::ProtocolMismatch);
+        _host.Fault(peer, "speaks protocol " + std::to_string(protocol));
+        _host.Disconnect(peer, DisconnectReason::ProtocolMismatch);
         return;
     }
     bool admitted = _users.TryAcquire();
@@ -171,7 +130,7 @@ void Matchmaker::HandleHello(Peer& peer, Reader& message) {
     }
     if (!admitted) {
         _counters.CcuRefused.fetch_add(1, std::memory_order_relaxed);
-        Disconnect(peer, DisconnectReason::CcuLimit);
+        _host.Disconnect(peer, DisconnectReason::CcuLimit);
         return;
     }
     peer.HoldsSlot = true;
@@ -212,31 +171,25 @@ void Matchmaker::HandleJoin(Peer& peer, Reader& message) {
 }
 
 void Matchmaker::HandleDisconnect(ENetPeer* enet) {
-    const auto it = _peers.find(enet);
-    if (it == _peers.end())
+    Peer* peer = _host.Find(enet);
+    if (!peer)
         return;
-    Peer& peer = *it->second;
-    if (peer.PendingRequest != 0)
-        _pending.erase(peer.PendingRequest);
-    if (peer.HoldsSlot)
-        _users.Release();
-    if (peer.CountsAddress)
-        _addresses.Release(enet->address.host);
-    enet->data = nullptr;
-    _peers.erase(it);
+    if (peer->PendingRequest != 0)
+        _pending.erase(peer->PendingRequest);
+    _host.Forget(*peer);
 }
 
 void Matchmaker::Housekeeping(Clock::time_point now) {
     const auto handshake = std::chrono::duration<double>(_config.Limits.HandshakeSeconds);
     const auto lingering = std::chrono::duration<double>(_config.Limits.TicketSeconds);
-    for (auto& [enet, peer] : _peers) {
+    for (auto& [enet, peer] : _host.Peers()) {
         if (peer->Closing)
             continue;
         if (!peer->Welcomed && now - peer->ConnectedAt > handshake) {
-            Disconnect(*peer, DisconnectReason::HandshakeTimeout);
+            _host.Disconnect(*peer, DisconnectReason::HandshakeTimeout);
         } else if (peer->Redirected && now - peer->RedirectedAt > lingering) {
             // It has its ticket; an endpoint session kept past it only holds a slot.
-            Disconnect(*peer, DisconnectReason::Redirected);
+            _host.Disconnect(*peer, DisconnectReason::Redirected);
         }
     }
     // Near the limit, idle users make room so that players can still come in.
@@ -247,7 +200,7 @@ void Matchmaker::Housekeeping(Clock::time_point now) {
 
 void Matchmaker::DropIdleUsers(std::int64_t keep) {
     std::vector<Peer*> idle;
-    for (auto& [enet, peer] : _peers) {
+    for (auto& [enet, peer] : _host.Peers()) {
         if (peer->HoldsSlot && !peer->Closing && peer->PendingRequest == 0 && !peer->Redirected)
             idle.push_back(peer.get());
     }
@@ -261,18 +214,7 @@ void Matchmaker::DropIdleUsers(std::int64_t keep) {
         peer.HoldsSlot = false;  // the slot is free now, not once the peer has gone
         _users.Release();
         _counters.IdleDropped.fetch_add(1, std::memory_order_relaxed);
-        Disconnect(peer, DisconnectReason::CcuLimit);
-    }
-}
-
-void Matchmaker::Disconnect(Peer& peer, DisconnectReason reason) {
-    peer.Closing = true;
-    enet_peer_disconnect(peer.Enet, static_cast<enet_uint32>(reason));
-}
-
-void Matchmaker::Fault(Peer& peer, const std::string& what) {
-    if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
-        Base::Log::Warning("Matchmaker: " + EnetHost::PeerName(peer.Enet) + ": " + what);
+        _host.Disconnect(peer, DisconnectReason::CcuLimit);
     }
 }
 

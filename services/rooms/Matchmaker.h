@@ -12,12 +12,11 @@
 #include "protocol/rooms/Endpoint.h"
 #include "protocol/rooms/Reader.h"
 #include "services/rooms/AddressLimit.h"
-#include "services/rooms/EnetServerThread.h"
 #include "services/rooms/GameWorker.h"
 #include "services/rooms/Mailbox.h"
+#include "services/rooms/PeerHost.h"
 #include "services/rooms/RoomServerConfig.h"
 #include "services/rooms/SeatRequest.h"
-#include "services/rooms/TokenBucket.h"
 #include "services/rooms/UserLimit.h"
 
 namespace Services::Rooms {
@@ -43,12 +42,12 @@ public:
     Base::Result<void> Bind(const std::string& host, std::uint16_t port);
     void Start();
     void Stop();
-    const Protocol::Rooms::Endpoint& Address() const { return _address; }
+    const Protocol::Rooms::Endpoint& Address() const { return _host.Address(); }
 
     /// Thread-safe: a worker's answer to a seat request.
     void Post(SeatAnswer answer) {
         _answers.Post(std::move(answer));
-        _loop.Wake();
+        _host.Loop().Wake();
     }
 
     /// The worker owning a room: FNV-1a of version, a zero byte and name, modulo the count.
@@ -56,22 +55,14 @@ public:
                                  std::size_t workerCount);
 
 private:
-    struct Peer {
-        Peer(ENetPeer* enet, Clock::time_point now, TokenBucket reliable)
-            : Enet(enet), ConnectedAt(now), Reliable(reliable) {}
-        ENetPeer* Enet = nullptr;
-        Clock::time_point ConnectedAt;
-        TokenBucket Reliable;
+    struct Peer : HostedPeer {
+        using HostedPeer::HostedPeer;
         std::string GameVersion;
         bool Welcomed = false;
         Clock::time_point WelcomedAt;
-        bool CountsAddress = false;
-        bool HoldsSlot = false;
-        bool Closing = false;
         bool Redirected = false;
         Clock::time_point RedirectedAt;
         std::uint64_t PendingRequest = 0;
-        int LoggedFaults = 0;
     };
 
     void HandleMailbox();
@@ -87,26 +78,21 @@ private:
     /// Seats kept free by dropping idle users: a tenth of the limit (none below 10 users).
     int IdleReserve() const { return _config.MaxCcu / 10; }
     void ShutdownPeers();
-    void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
-    void Fault(Peer& peer, const std::string& what);
     void SendJoinFailed(Peer& peer, std::int32_t code, const std::string& message);
     std::string AdvertisedHost(const GameWorker& worker) const;
 
     const RoomServerConfig& _config;
     ServerCounters& _counters;
     UserLimit& _users;
-    AddressLimit& _addresses;
     std::vector<GameWorker*> _workers;
-    Protocol::Rooms::Endpoint _address;
     Mailbox<SeatAnswer> _answers;
-    std::unordered_map<ENetPeer*, std::unique_ptr<Peer>> _peers;
     struct Pending {
         ENetPeer* Asker = nullptr;
         std::size_t Worker = 0;
     };
     std::unordered_map<std::uint64_t, Pending> _pending;  // by seat request id
     std::uint64_t _nextRequest = 0;
-    EnetServerThread _loop;  // last: its thread ends before the members above go
+    PeerHost<Peer> _host;  // last: its thread ends before the members above go
 };
 
 }  // namespace Services::Rooms
