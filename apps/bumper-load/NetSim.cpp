@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/bumper-load/RangedOption.h"
 #include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -484,27 +485,24 @@ void CatchInterrupts() {
 }  // namespace
 
 void RegisterNetSim(CLI::App& app, int& exitCode) {
+    using BumperLoad::AddRangedOption;
     auto options = std::make_shared<NetSimOptions>();
     CLI::App* netsim = app.add_subcommand(
         "netsim",
         "Two in-process clients through a link relay to an in-process room server: one drives a "
         "car along a scripted path, the other shows it; one JSON line per link case");
-    netsim->add_option("--seconds", options->Seconds, "Measured seconds per case")
-        ->check(CLI::Range(1.0, 3600.0))
-        ->capture_default_str();
+    AddRangedOption(netsim, "--seconds", options->Seconds, "Measured seconds per case", 1.0,
+                    3600.0);
     netsim->add_option("--cases", options->Cases, "Cases to run: perfect, delay, lossy")
         ->check(CLI::IsMember({"perfect", "delay", "lossy"}))
         ->delimiter(',')
         ->capture_default_str();
-    netsim->add_option("--delay-ms", options->DelayMs, "One-way delay of delay and lossy")
-        ->check(CLI::Range(0.0, 2000.0))
-        ->capture_default_str();
-    netsim->add_option("--jitter-ms", options->JitterMs, "Jitter each way (uniform, +-)")
-        ->check(CLI::Range(0.0, 1000.0))
-        ->capture_default_str();
-    netsim->add_option("--loss", options->Loss, "Share of packets lost each way in lossy")
-        ->check(CLI::Range(0.0, 0.5))
-        ->capture_default_str();
+    AddRangedOption(netsim, "--delay-ms", options->DelayMs, "One-way delay of delay and lossy", 0.0,
+                    2000.0);
+    AddRangedOption(netsim, "--jitter-ms", options->JitterMs, "Jitter each way (uniform, +-)", 0.0,
+                    1000.0);
+    AddRangedOption(netsim, "--loss", options->Loss, "Share of packets lost each way in lossy", 0.0,
+                    0.5);
     netsim->add_option("--seed", options->Seed, "Seed of the relay's draws")->capture_default_str();
     netsim->callback([options, &exitCode] {
         CatchInterrupts();
