@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Result.h"
