@@ -80,8 +80,7 @@ struct Core {
     };
 
     Reply Handle(bool forOperator, const std::string& address, http::verb method,
-                 std::string_view target,
-                 const std::string& body);
+                 std::string_view target, const std::string& body);
     void Accept(Listener& listener);
     void Admit(tcp::socket socket, bool forOperator);
     void Leave(Session* session, const std::string& address, bool counted);
@@ -340,8 +339,7 @@ private:
 };
 
 Reply Core::Handle(bool forOperator, const std::string& address, http::verb method,
-                   std::string_view target,
-                   const std::string& body) {
+                   std::string_view target, const std::string& body) {
     try {
         if (forOperator) {
             if (method == http::verb::get && target == "/healthz") {
@@ -461,9 +459,8 @@ void Core::StopAll() {
 template <typename Request, typename Method>
 void Route(Core& core, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] = [&core, method, call](
-                                                           const std::string& body,
-                                                           const std::string& address) {
+    core.Calls[std::string(P::Describe(call).Path)] = [&core, method](const std::string& body,
+                                                                      const std::string& address) {
         const auto start = Clock::now();
         std::optional<P::ErrorCode> failed;
         Reply reply;
@@ -488,7 +485,7 @@ void Route(Core& core, Method method) {
                 reply = ErrorReply(outcome.Error());
             }
         }
-        core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
+        core.Metrics.Record(Request::kCall, failed ? &*failed : nullptr, Clock::now() - start);
         return reply;
     };
 }
