@@ -1,5 +1,6 @@
 // The whole frame of the scene "Game" on one of four clients in one room, headless: input,
-// driving, physics, network objects and their sync, drawing in software at 1280x720.
+// driving, physics, network objects and their sync, drawing at 1280x720 to the headless
+// renderer (every draw call, sorted and placed; its pixels are filled only when read).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -151,7 +152,7 @@ struct Client {
     Platform::Subscription Pausing;
 };
 
-// Argument 1: drawn in software every frame; 0: everything but the drawing.
+// Argument 1: drawn every frame; 0: everything but the drawing.
 void BM_GameFrameFourCarsHeadless(benchmark::State& state) {
     Platform::Log::SetStderr(false);
     Services::Rooms::RoomServerConfig config;

@@ -5,6 +5,10 @@ set(BUMPER_WARNINGS -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND BUMPER_WARNINGS -Wno-error=restrict)
 endif()
+# clang (the test tree) finds the capture of a constant needless where g++ says nothing: it stays.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND BUMPER_WARNINGS -Wno-unused-lambda-capture)
+endif()
 
 # Most of a unit's time in the sanitizer tree goes to parsing the standard library again; a
 # precompiled header per target holds it (and gtest for the tests). Units still include what they

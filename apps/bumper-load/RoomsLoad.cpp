@@ -479,7 +479,8 @@ private:
                     join.String("load_" + std::to_string(client->Room))
                         .Int(PlayersPerRoom)
                         .Bool(true)
-                        .String("load");
+                        .String("load")
+                        .Bool(false);
                     Send(event.peer, join.Bytes());
                     client->Now = SimClient::State::WaitRedirect;
                 } else if (client->Now == SimClient::State::ConnectingWorker) {

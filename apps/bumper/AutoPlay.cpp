@@ -73,6 +73,8 @@ void AutoPlay::AfterUpdate(Platform::Engine& engine) {
         return;
     switch (_step) {
         case Step::WaitMenu:
+            if (std::chrono::steady_clock::now() < _retryAt)
+                return;
             if (GameApplication::SceneSettled(engine, "MainScene") && PressPlay(engine, *root))
                 _step = Step::WaitMatch;
             return;
@@ -88,6 +90,9 @@ void AutoPlay::AfterUpdate(Platform::Engine& engine) {
                 _step = Step::InMatch;
             } else if (_asBot && GameApplication::SceneSettled(engine, "MainScene")) {
                 _step = Step::WaitMenu;  // the connection failed and OK led back
+                _retryAt = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(RetrySeconds));
             }
             return;
         case Step::InMatch:

@@ -10,12 +10,14 @@
 #include <cstring>
 #include <thread>
 
+#include "game/cloud/GuestAccountManager.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/rooms/PhotonConnectToGame.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
+#include "platform/prefs/Preferences.h"
 
 extern char** environ;
 
@@ -36,7 +38,7 @@ std::string Describe(int status) {
 BotFleet::BotFleet(Def def, std::weak_ptr<Platform::DiContainer> root)
     : _def(std::move(def)), _root(std::move(root)) {
     for (int i = 1; i <= _def.Count; ++i)
-        _bots.push_back({_def.Profile + "-bot" + std::to_string(i), -1, {}});
+        _bots.push_back({_def.Profile + "-bot" + std::to_string(i), -1, {}, {}, false});
 }
 
 BotFleet::~BotFleet() {
@@ -65,6 +67,15 @@ void BotFleet::Spawn(Bot& bot) {
         return;
     }
     const std::filesystem::path log = folder.Value() / "bot.log";
+    if (_def.MarkBot && bot.CustomId.empty()) {
+        // The bot is not running: its identity is made here, where its account can be found.
+        auto preferences = std::make_shared<Platform::Preferences>(folder.Value());
+        auto container = Platform::DiContainer::CreateRoot();
+        container->Bind<Platform::Preferences>().FromInstance(preferences);
+        CoreEngine::Scripts::Modules::GuestAccount::GuestAccountManager identity;
+        identity.Inject(*container);
+        bot.CustomId = identity.GuestAccountId();
+    }
     std::vector<std::string> args{_def.Program.string(),
                                   "--headless",
                                   "--bot",
@@ -80,6 +91,8 @@ void BotFleet::Spawn(Bot& bot) {
                                   std::to_string(*_bucket),
                                   "--parent",
                                   std::to_string(::getpid())};
+    if (_def.MarkBot)
+        args.push_back("--marked-bot");
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -150,6 +163,13 @@ void BotFleet::AfterUpdate(Platform::Engine&) {
                                    std::to_string(static_cast<int>(RestartSeconds)) + " s");
             bot.Pid = -1;
             bot.EndedAt = now;
+        }
+    }
+    for (Bot& bot : _bots) {
+        if (bot.Pid > 0 && !bot.Marked && !bot.CustomId.empty() && _def.MarkBot(bot.CustomId)) {
+            bot.Marked = true;
+            Platform::Log::Info("BotFleet: " + bot.Profile +
+                                "'s account is marked as a bot's: it stays off the leaderboard");
         }
     }
     const std::optional<int> bucket = StarterBucket();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ class DiContainer;
 /// look for their race in that bucket; when the bucket changes they are started again in the
 /// new one. A bot that ends by itself is started again after RestartSeconds. They are stopped
 /// with this object (SIGTERM, SIGKILL after GraceSeconds, reaped), and end by themselves when
-/// this process dies (`--parent`).
+/// this process dies (`--parent`). With MarkBot (this process runs the backend) each bot's
+/// account is marked as a bot's once it has logged in, and the bot reports its wins.
 class BotFleet final : public Platform::EngineSystem {
 public:
     static constexpr double GraceSeconds = 3.0;
@@ -35,6 +37,10 @@ public:
         std::filesystem::path Assets;
         std::string Rooms;    // HOST:PORT
         std::string Backend;  // http://HOST:PORT
+        /// Marks the account of a guest identity as a bot's on the backend; false while it
+        /// has no account yet. Empty when the backend runs elsewhere: the bots are not marked
+        /// and do not report their wins.
+        std::function<bool(const std::string& customId)> MarkBot;
     };
 
     BotFleet(Def def, std::weak_ptr<Platform::DiContainer> root);
@@ -49,6 +55,8 @@ private:
         std::string Profile;
         pid_t Pid = -1;
         std::chrono::steady_clock::time_point EndedAt;
+        std::string CustomId;  // its guest identity, made here before its first start
+        bool Marked = false;
     };
 
     std::optional<int> StarterBucket();

@@ -75,3 +75,11 @@ Platform::Result<std::int64_t> EmbeddedBackend::Grant(const std::string& titleId
     const auto found = balances.Value().find(code);
     return found == balances.Value().end() ? std::int64_t{0} : found->second;
 }
+
+Platform::Result<void> EmbeddedBackend::MarkBot(const std::string& titleId,
+                                                const std::string& customId) {
+    auto marked = _service->OperatorMarkBot(titleId, customId);
+    if (!marked)
+        return Platform::Error{marked.Error().Message};
+    return {};
+}

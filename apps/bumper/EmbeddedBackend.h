@@ -30,6 +30,10 @@ public:
     Platform::Result<std::int64_t> Grant(const std::string& titleId, const std::string& playerId,
                                          const std::string& code, std::int64_t amount);
 
+    /// The operator's mark of a bot's account (by its custom id): it stays off the leaderboard.
+    /// Fails until the account has logged in once.
+    Platform::Result<void> MarkBot(const std::string& titleId, const std::string& customId);
+
 private:
     EmbeddedBackend() = default;
 

@@ -15,8 +15,10 @@
 #include "game/bots/BotDriver.h"
 #include "game/bots/StarterRoom.h"
 #include "game/cloud/ITitleStatisticsStorage.h"
+#include "game/gameplay/Arena.h"
 #include "game/gameplay/CircleEndRaceController.h"
 #include "game/gameplay/GameScene.h"
+#include "game/gameplay/MatchSetup.h"
 #include "game/tools/DebugCurrencyGrant.h"
 #include "game/tools/DebugPanel.h"
 #include "game/tools/DemoScene.h"
@@ -64,6 +66,7 @@ struct Options {
     std::string StoreKey;
     bool Play = false;
     bool Bot = false;
+    bool MarkedBot = false;
     int Bots = 0;
     int RoomBucket = -1;
     int Parent = 0;
@@ -71,6 +74,8 @@ struct Options {
     std::string InputScript;
     std::string Window;
     bool Debug = false;
+    int SpawnPoint = -1;
+    bool NoPickups = false;
 };
 
 int Fail(const std::string& message, int code = 1) {
@@ -126,8 +131,8 @@ Platform::Store::DialogAnswer StoreAnswerOf(const Options& options) {
     return options.Headless ? DialogAnswer::Buy : DialogAnswer::Ask;
 }
 
-// A bot's wins are not reported, so that bots stay off the leaderboard; what else it reports
-// goes on as before.
+// The wins of a bot whose account nobody marked as a bot's are not reported, so that it stays
+// off the leaderboard; what else it reports goes on as before.
 class BotStatistics final : public CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage {
 public:
     explicit BotStatistics(
@@ -187,7 +192,8 @@ int main(int argc, char** argv) {
     app.add_flag("--play", options.Play,
                  "Once the menu is up, press Play as a player would (for scripts and tests)");
     app.add_flag("--bot", options.Bot,
-                 "Play as a bot: press Play, drive the car by itself, and play match after match");
+                 "Play as a bot: press Play, drive the car by itself, and play match after match; "
+                 "a player who finds its room full takes its seat");
     app.add_option("--exit-on-players", options.ExitOnPlayers,
                    "Exit 0 once this client has been in a room with this many players, "
                    "itself included")
@@ -205,6 +211,10 @@ int main(int argc, char** argv) {
                    "Bot: look for races in this level bucket instead of its own (set by --bots)")
         ->check(CLI::NonNegativeNumber)
         ->needs(botOption);
+    app.add_flag("--marked-bot", options.MarkedBot,
+                 "Bot: its account is marked as a bot's on the backend, which keeps it off the "
+                 "leaderboard, so it reports its wins (set by --bots)")
+        ->needs(botOption);
     app.add_option("--parent", options.Parent,
                    "Exit when process PID, which started this one, ends (set by --bots)")
         ->check(CLI::PositiveNumber);
@@ -214,6 +224,12 @@ int main(int argc, char** argv) {
     app.add_flag("--debug", options.Debug,
                  "Developer tools: a debug panel in the menu and the arena (god mode, config "
                  "upload, popup test, and with the embedded backend currency buttons)");
+    app.add_option("--spawn-point", options.SpawnPoint,
+                   "The local car appears at this spawn point of the arena (0 bottom left, "
+                   "left to right, then row by row up), for tests and scripted runs")
+        ->check(CLI::Range(0, static_cast<int>(Game::Scripts::Arena::SpawnPlaces().size()) - 1));
+    app.add_flag("--no-pickups", options.NoPickups,
+                 "As the master client, place no pickups in the arena (tests and scripted runs)");
     app.add_option("--window", options.Window,
                    "Window (or headless picture) size WxH in pixels, default 1280x720");
     CLI11_PARSE(app, argc, argv);
@@ -319,11 +335,16 @@ int main(int argc, char** argv) {
         services.StoreKeyPath = std::filesystem::absolute(options.StoreKey);
     services.ReachabilityUrl = options.Backend;
     auto roomClient = std::make_shared<Platform::Rooms::RoomClient>();
+    roomClient->SetBot(options.Bot);
     engine.AddSystem(std::make_shared<Platform::Rooms::RoomSystem>(roomClient));
     services.BindRooms = [roomClient, roomSettings, resources](Platform::DiContainer& root) {
         Platform::Rooms::BindRoomClient(root, roomClient, roomSettings, resources);
     };
     auto root = CoreEngine::Scripts::Context::Bindings::GameApplication::CreateRoot(services);
+    if (options.SpawnPoint >= 0 || options.NoPickups)
+        root->Bind<Game::Scripts::MatchSetup>().FromInstance(
+            std::make_shared<Game::Scripts::MatchSetup>(
+                Game::Scripts::MatchSetup{options.SpawnPoint, !options.NoPickups}));
     if (options.RoomBucket >= 0)
         root->Bind<Game::Scripts::Bots::StarterRoom>().FromInstance(
             std::make_shared<Game::Scripts::Bots::StarterRoom>(
@@ -332,11 +353,12 @@ int main(int argc, char** argv) {
     audio->Play(Platform::BuiltInClips::MusicLoop, "Music", {.Loop = true});
     CoreEngine::Scripts::Managers::ApplicationScenes::Def scenes;
     if (options.Bot)
-        scenes.Game = [](Platform::Scene& scene) {
+        scenes.Game = [marked = options.MarkedBot](Platform::Scene& scene) {
             using CoreEngine::Scripts::Modules::Cloud::ITitleStatisticsStorage;
             Platform::DiContainer& container = *scene.Container();
-            container.Bind<ITitleStatisticsStorage>().FromInstance(
-                std::make_shared<BotStatistics>(container.Resolve<ITitleStatisticsStorage>()));
+            if (!marked)
+                container.Bind<ITitleStatisticsStorage>().FromInstance(
+                    std::make_shared<BotStatistics>(container.Resolve<ITitleStatisticsStorage>()));
             Game::Scripts::GameScene::Fill(scene);
             scene.CreateObject("Bot").AddComponent<Game::Scripts::Bots::BotDriver>();
         };
@@ -376,6 +398,11 @@ int main(int argc, char** argv) {
         fleet.Assets = std::filesystem::absolute(resources->AssetsRoot());
         fleet.Rooms = roomSettings.Address;
         fleet.Backend = backendUrl;
+        if (embeddedBackend)
+            fleet.MarkBot = [backend = embeddedBackend.get(),
+                             client = services.Backend](const std::string& customId) {
+                return backend->MarkBot(client->TitleId(), customId).Ok();
+            };
         engine.AddSystem(std::make_shared<BotFleet>(std::move(fleet), root));
     }
     if (!options.ExitOnScene.empty() || options.ExitOnPlayers > 0 || options.Timeout > 0.0) {

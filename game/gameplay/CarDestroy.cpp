@@ -1,5 +1,7 @@
 #include "game/gameplay/CarDestroy.h"
 
+#include <cstdio>
+
 #include "game/gameplay/CarFigures.h"
 #include "game/gameplay/InputModel.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
@@ -74,8 +76,15 @@ void CarDestroy::OnCarAlife(int playerId) {
         EffectAlife();
 }
 
+std::string CarDestroy::Stamped(const char* what) const {
+    char line[96];
+    std::snprintf(line, sizeof line, "CarDestroy: car of actor %d %s at real time %.3f s",
+                  OwnerActor(), what, GetEngine().GetTime().Realtime);
+    return line;
+}
+
 void CarDestroy::EffectDead() {
-    Platform::Log::Info("CarDestroy: car of actor " + std::to_string(OwnerActor()) + " wrecked");
+    Platform::Log::Info(Stamped("wrecked"));
     if (skin)
         skin->SetActive(false);
     if (deadskin)
@@ -95,7 +104,7 @@ void CarDestroy::EffectDead() {
 }
 
 void CarDestroy::EffectAlife() {
-    Platform::Log::Info("CarDestroy: car of actor " + std::to_string(OwnerActor()) + " back");
+    Platform::Log::Info(Stamped("back"));
     if (skin)
         skin->SetActive(true);
     if (deadskin)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -70,6 +71,9 @@ protected:
     bool RunsPerFrame() const override { return false; }
 
 private:
+    // A log line about this car stamped with the clock's real time, so that a reader can time
+    // the revival however late it reads the log.
+    std::string Stamped(const char* what) const;
     float FullLife() const;
 
     std::shared_ptr<Game::Scripts::ServerCallbackService> _serverCallbackService;

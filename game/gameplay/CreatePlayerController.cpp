@@ -1,6 +1,7 @@
 #include "game/gameplay/CreatePlayerController.h"
 
 #include "game/app/signals/CoreGameplaySignals.h"
+#include "game/gameplay/MatchSetup.h"
 #include "game/gameplay/SpawnManager.h"
 #include "game/gameplay/SpawnPoint.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
@@ -23,12 +24,25 @@ void CreatePlayerController::Inject(Platform::DiContainer& container) {
         container.Resolve<CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate>();
     _networkObjects = container.Resolve<Platform::Rooms::NetworkObjects>();
     _signalBus = container.Resolve<Platform::SignalBus>();
+    _matchSetup = container.TryResolve<MatchSetup>();
 }
 
 void CreatePlayerController::Start() {
     Platform::Vec3 at{};
     if (auto* manager = GetEngine().FindObjectOfType<SpawnManager>()) {
-        if (SpawnPoint* point = manager->GetEmptySpawnPoint())
+        SpawnPoint* point = nullptr;
+        if (_matchSetup && _matchSetup->SpawnPoint >= 0) {
+            const auto index = static_cast<std::size_t>(_matchSetup->SpawnPoint);
+            if (index < manager->Points.size())
+                point = manager->Points[index].Get();
+            if (!point)
+                Platform::Log::Warning("CreatePlayerController: no spawn point " +
+                                       std::to_string(index) + " of " +
+                                       std::to_string(manager->Points.size()) + ", drawing one");
+        }
+        if (!point)
+            point = manager->GetEmptySpawnPoint();
+        if (point)
             at = point->GetTransform().Position();
     }
     at.z = 0.f;

@@ -17,16 +17,19 @@ class PlayerGamestate;
 
 namespace Game::Scripts {
 
+struct MatchSetup;
+
 /// Creates the local player's car when the game scene starts: a network object in the template
-/// of the chosen skin, at a free spawn point; on this client it is tagged and named "Player",
-/// and CoreGameplaySignals::MyPlayerCreated announces it.
+/// of the chosen skin, at a free spawn point (or MatchSetup's); on this client it is tagged and
+/// named "Player", and CoreGameplaySignals::MyPlayerCreated announces it.
 class CreatePlayerController final : public Platform::Component {
 public:
     /// The car template of a skin number: "Prefabs/Car1".."Prefabs/Car3" for skins 1 to 3,
     /// "Prefabs/Car0" for any other.
     static std::string TemplateFor(int skin);
 
-    void Inject(Platform::DiContainer& container) override;  // gamestate, objects, signal bus
+    /// Gamestate, objects, signal bus, and MatchSetup when bound.
+    void Inject(Platform::DiContainer& container) override;
     void Start() override;
 
 protected:
@@ -37,6 +40,7 @@ private:
         _playerGamestate;
     std::shared_ptr<Platform::Rooms::NetworkObjects> _networkObjects;
     std::shared_ptr<Platform::SignalBus> _signalBus;
+    std::shared_ptr<MatchSetup> _matchSetup;
 };
 
 }  // namespace Game::Scripts

@@ -1,5 +1,6 @@
 #include "game/gameplay/SpawnManager.h"
 
+#include "game/gameplay/MatchSetup.h"
 #include "game/gameplay/SpawnPoint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,6 +14,7 @@ namespace Game::Scripts {
 void SpawnManager::Inject(Platform::DiContainer& container) {
     _client = container.Resolve<Platform::Rooms::RoomClient>();
     _networkObjects = container.Resolve<Platform::Rooms::NetworkObjects>();
+    _matchSetup = container.TryResolve<MatchSetup>();
 }
 
 bool SpawnManager::IsMaster() const {
@@ -38,6 +40,8 @@ void SpawnManager::Update() {
 }
 
 void SpawnManager::Spawn() {
+    if (_matchSetup && !_matchSetup->Pickups)
+        return;
     std::vector<SpawnPoint*> free;
     for (const auto& point : Points)
         if (point && !point->IsUsed)

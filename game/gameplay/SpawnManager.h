@@ -15,6 +15,7 @@ class RoomClient;
 namespace Game::Scripts {
 
 class SpawnPoint;
+struct MatchSetup;
 
 /// The arena's spawn points, and the pickups that the master client places on them: a batch
 /// when its scene starts, then a wave every 10 s.
@@ -32,11 +33,12 @@ public:
     /// Seconds since the last wave.
     float wait = 0.f;
 
-    void Inject(Platform::DiContainer& container) override;  // RoomClient, NetworkObjects
+    /// RoomClient, NetworkObjects, and MatchSetup when bound.
+    void Inject(Platform::DiContainer& container) override;
     void Construct() override;
     void Update() override;
 
-    /// One attempt to place a pickup at a random free point.
+    /// One attempt to place a pickup at a random free point (none when MatchSetup says so).
     void Spawn();
     /// A free point drawn at random, all with equal chance; with no point free, one drawn
     /// among all points (a car must still be placed); null without points.
@@ -47,6 +49,7 @@ private:
 
     std::shared_ptr<Platform::Rooms::RoomClient> _client;
     std::shared_ptr<Platform::Rooms::NetworkObjects> _networkObjects;
+    std::shared_ptr<MatchSetup> _matchSetup;
 };
 
 }  // namespace Game::Scripts

@@ -16,7 +16,7 @@ void TouchControlsController::Inject(Platform::DiContainer& container) {
 }
 
 void TouchControlsController::Start() {
-    _joysticks = _preferences && _preferences->GetString(TouchControlsKey) == "joysticks";
+    _joysticks = _preferences && _preferences->GetString(TouchControlsKey) == JoysticksValue;
     ShowTouch(false);
 }
 

@@ -21,8 +21,11 @@ namespace Game::Scripts {
 /// joysticks (which lets go of their pedals) comes before a key press of the same frame.
 class TouchControlsController final : public Platform::Component {
 public:
-    /// Preference that chooses the touch controls: "joysticks", anything else the buttons.
+    /// Preference that chooses the touch controls: JoysticksValue, anything else the buttons
+    /// (the settings window writes ButtonsValue).
     static constexpr std::string_view TouchControlsKey = "touch_controls";
+    static constexpr std::string_view JoysticksValue = "joysticks";
+    static constexpr std::string_view ButtonsValue = "buttons";
 
     Platform::Ref<Platform::GameObject> ButtonsPanel;
     Platform::Ref<Platform::GameObject> JoysticksPanel;

@@ -18,6 +18,8 @@ HeadlessRenderer::HeadlessRenderer(HeadlessRendererDef def)
     _native = SDL_CreateSoftwareRenderer(_surface);
     BUMPER_ASSERT(_native, "HeadlessRenderer: cannot make a software renderer");
     Attach(_native);
+    if (def.FillWhenRead)
+        DrawLater();
 }
 
 HeadlessRenderer::~HeadlessRenderer() {
@@ -27,9 +29,10 @@ HeadlessRenderer::~HeadlessRenderer() {
     SDL_FreeSurface(_surface);
 }
 
-Color HeadlessRenderer::PixelAt(int x, int y) const {
+Color HeadlessRenderer::PixelAt(int x, int y) {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return Color::Clear();
+    Flush();
     SDL_RenderFlush(_native);
     Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) +
                                                     y * _surface->pitch + x * 4);

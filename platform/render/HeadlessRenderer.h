@@ -13,6 +13,9 @@ struct HeadlessRendererDef {
     int Width = 1280;          ///< pixels
     int Height = 720;          ///< pixels
     std::string AssetsRoot{};  ///< empty: SpritePath::DefaultRoot()
+    /// Fill pixels only when they are read (a screenshot, PixelAt), not at every call: the
+    /// same picture, and frames nobody looks at cost no fill.
+    bool FillWhenRead = true;
 };
 
 /// Draws in software into a surface in memory: no display, no video driver needed.
@@ -26,7 +29,7 @@ public:
     bool HasWindow() const override { return false; }
 
     /// The pixel at (x, y) of what has been drawn, as RGBA (for tests).
-    Color PixelAt(int x, int y) const;
+    Color PixelAt(int x, int y);
 
 private:
     SDL_Surface* _surface = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/SpritePath.h"
 #include "platform/render/SpriteShapes.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+SDL_Color Bytes(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
 Vec2 Along(const Quad& q, float u, float v) {
@@ -32,7 +37,8 @@ bool AxisAligned(const Quad& q) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(std::string assetsRoot) : _assetsRoot(std::move(assetsRoot)) {
+SdlRenderer::SdlRenderer(std::string assetsRoot)
+    : _assetsRoot(std::move(assetsRoot)), _calls(std::make_unique<DrawList>()) {
     IMG_Init(IMG_INIT_PNG);
 }
 
@@ -42,6 +48,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::ReleaseTextures() {
+    _calls->Discard();
     for (auto& [name, sprite] : _sprites) {
         if (sprite.Texture)
             SDL_DestroyTexture(sprite.Texture);
@@ -63,6 +70,15 @@ void SdlRenderer::Attach(SDL_Renderer* renderer) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     _bakeTints = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void SdlRenderer::Flush() {
+    _calls->RunOn(_renderer);
+}
+
+void SdlRenderer::Drawn() {
+    if (!_drawLater)
+        Flush();
 }
 
 SDL_Texture* SdlRenderer::Upload(SDL_Surface* surface) {
@@ -136,15 +152,13 @@ SpriteInfo SdlRenderer::Describe(const Sprite& sprite) {
 }
 
 void SdlRenderer::Clear(Color colour) {
-    SDL_SetRenderDrawColor(_renderer, Byte(colour.r), Byte(colour.g), Byte(colour.b), 255);
-    SDL_RenderClear(_renderer);
+    _calls->Clear(Bytes(colour.WithAlpha(1.f)));
+    Drawn();
 }
 
 void SdlRenderer::FillRect(Vec2 min, Vec2 max, Color colour) {
-    SDL_SetRenderDrawColor(_renderer, Byte(colour.r), Byte(colour.g), Byte(colour.b),
-                           Byte(colour.a));
-    const SDL_FRect rect{min.x, min.y, max.x - min.x, max.y - min.y};
-    SDL_RenderFillRectF(_renderer, &rect);
+    _calls->FillRect({min.x, min.y, max.x - min.x, max.y - min.y}, Bytes(colour));
+    Drawn();
 }
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1,
@@ -152,8 +166,6 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, f
     if (!texture || tint.a <= 0.f)
         return;
     if (AxisAligned(quad)) {
-        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
         // Edges rounded once each, so cells of a sliced sprite that share an edge meet without
         // the one-pixel gap that rounding position and size apart leaves.
         auto edge = [](float v) { return static_cast<int>(std::lround(v)); };
@@ -167,20 +179,20 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, f
         const int dx = edge(a.x);
         const int dy = edge(a.y);
         const SDL_Rect dst{dx, dy, edge(c.x) - dx, edge(c.y) - dy};
-        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
-            SDL_RenderCopy(_renderer, texture, &src, &dst);
+        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
+            _calls->Copy(texture, src, dst, Bytes(tint));
+            Drawn();
+        }
         return;
     }
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    const SDL_Color colour{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const SDL_Color colour = Bytes(tint);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i)
         vertices[i] = {{quad.Corners[i].x, quad.Corners[i].y}, colour, {us[i], vs[i]}};
-    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, texture, vertices, 4, indices, 6);
+    _calls->Quad(texture, vertices);
+    Drawn();
 }
 
 void SdlRenderer::DrawSprite(const Sprite& sprite, const Quad& quad, Color tint, float sliceScale) {
@@ -243,8 +255,7 @@ void SdlRenderer::DrawText(const TextDraw& text) {
         HorizontalFraction(cached.Style.Alignment) == HorizontalFraction(style.Alignment) &&
         cached.Style.Bold == style.Bold;
     if (!same) {
-        if (cached.Texture)
-            SDL_DestroyTexture(cached.Texture);
+        _calls->Release(cached.Texture);
         cached = CachedText{text.Owner->LifeToken(), std::string(text.Text), style};
         if (SDL_Surface* surface = _rasterizer.Render(text.Text, style)) {
             cached.Width = surface->w;
@@ -270,6 +281,7 @@ void SdlRenderer::DrawText(const TextDraw& text) {
 }
 
 Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
+    Flush();
     const int w = OutputWidth();
     const int h = OutputHeight();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -300,15 +312,13 @@ void SdlRenderer::Present() {
     std::erase_if(_tinted, [this](auto& entry) {
         if (_frame - entry.second.LastUsed < 120)
             return false;
-        if (entry.second.Texture)
-            SDL_DestroyTexture(entry.second.Texture);
+        _calls->Release(entry.second.Texture);
         return true;
     });
-    std::erase_if(_texts, [](auto& entry) {
+    std::erase_if(_texts, [this](auto& entry) {
         if (!entry.second.Life.expired())
             return false;
-        if (entry.second.Texture)
-            SDL_DestroyTexture(entry.second.Texture);
+        _calls->Release(entry.second.Texture);
         return true;
     });
 }

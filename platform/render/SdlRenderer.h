@@ -12,6 +12,8 @@ struct SDL_Texture;
 
 namespace Platform {
 
+class DrawList;
+
 /// The drawing shared by the window and the headless renderer, on an SDL_Renderer that the
 /// subclass makes. Sprites load on first use: procedural shapes, else PNGs under the assets root.
 class SdlRenderer : public IRenderer {
@@ -42,6 +44,11 @@ protected:
     SDL_Renderer* Native() const { return _renderer; }
     /// Destroys every cached texture; subclasses call it before destroying their SDL_Renderer.
     void ReleaseTextures();
+    /// From now on the drawing waits in a list and fills pixels only when they are read
+    /// (Flush, SaveScreenshot): the same picture, and frames nobody looks at cost no fill.
+    void DrawLater() { _drawLater = true; }
+    /// Fills the pixels of the drawing that waits.
+    void Flush();
 
 private:
     struct LoadedSprite {
@@ -66,11 +73,16 @@ private:
     // A copy of the sprite with the tint multiplied in, for software renderers.
     SDL_Texture* Tinted(const std::string& name, const LoadedSprite& sprite, Color tint);
     SDL_Texture* Upload(struct SDL_Surface* surface);
+    // Runs the call just listed unless drawing waits.
+    void Drawn();
     void DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, const Quad& quad,
                   Color tint, int textureWidth, int textureHeight);
 
     std::string _assetsRoot;
     SDL_Renderer* _renderer = nullptr;
+    // Every SDL drawing call goes through the list, so both ways of drawing fill the same pixels.
+    std::unique_ptr<DrawList> _calls;
+    bool _drawLater = false;
     std::unordered_map<std::string, LoadedSprite> _sprites;
     std::unordered_map<std::string, TintedSprite> _tinted;
     // Software renderers modulate colours per pixel on a slow path; copies with the tint

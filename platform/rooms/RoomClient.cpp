@@ -423,7 +423,15 @@ void RoomClient::HandleLinkEnded(const ConnectionPump::Event& event) {
     const ClientState state = _state;
     _link = 0;
     _linkRole = LinkRole::None;
-    if (state == ClientState::LeavingRoom) {
+    const bool seatTaken = state == ClientState::InRoom &&
+                           event.Cause == ConnectionPump::EndCause::Remote &&
+                           static_cast<DisconnectReason>(event.Data) == DisconnectReason::SeatTaken;
+    if (seatTaken) {
+        // Ends as a leave of its own would: the game goes back to its menu and plays on.
+        Log::Info("RoomClient: a player took this bot's seat; back to the endpoint");
+        _state = ClientState::LeavingRoom;
+    }
+    if (_state == ClientState::LeavingRoom) {
         ClearRoom();
         Notify([](RoomCallbacks& r) { r.OnLeftRoom(); });
         if (_state == ClientState::LeavingRoom)
@@ -477,7 +485,11 @@ bool RoomClient::JoinOrCreateRoom(const std::string& roomName, const RoomOptions
         return false;
     }
     Writer join(MessageId::JoinOrCreate);
-    join.String(roomName).Int(options.MaxPlayers).Bool(options.IsOpen).String(_nickName);
+    join.String(roomName)
+        .Int(options.MaxPlayers)
+        .Bool(options.IsOpen)
+        .String(_nickName)
+        .Bool(_isBot);
     Send(Channel::Reliable, join.Bytes());
     _state = ClientState::Joining;
     return true;

@@ -84,6 +84,10 @@ public:
     /// The local player's nickname, sent when joining (at most 64 bytes).
     void SetNickName(std::string nickName);
     const std::string& NickName() const { return _nickName; }
+    /// Joins as a bot from now on: a player who finds a room full takes a bot's seat, and the
+    /// bot leaves the room (OnLeftRoom, then OnConnectedToMaster). A bot never takes a seat.
+    void SetBot(bool isBot) { _isBot = isBot; }
+    bool IsBot() const { return _isBot; }
     /// Joins the room of that name in this game version, creating it with `options` if it does
     /// not exist. False unless connected to master; OnJoinedRoom or OnJoinRoomFailed follows.
     bool JoinOrCreateRoom(const std::string& roomName, const RoomOptions& options = {});
@@ -170,6 +174,7 @@ private:
     Protocol::Rooms::Endpoint _master;
     std::string _gameVersion;
     std::string _nickName;
+    bool _isBot = false;
     ClientState _state = ClientState::Disconnected;
     std::uint64_t _link = 0;  // the one connection that counts; events of others are stale
     LinkRole _linkRole = LinkRole::None;

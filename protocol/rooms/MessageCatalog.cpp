@@ -30,7 +30,9 @@ constexpr FieldSpec Payload{"Payload", K::Value};
 
 constexpr FieldSpec HelloFields[] = {{"ProtocolVersion", K::Int, 0, Int32Max},
                                      {"GameVersion", K::String, 1, 64}};
-constexpr FieldSpec JoinOrCreateFields[] = {RoomName, MaxPlayers, {"IsOpen", K::Bool}, NickName};
+// IsBot: the joiner is a bot, whose seat a player who finds the room full may take.
+constexpr FieldSpec JoinOrCreateFields[] = {
+    RoomName, MaxPlayers, {"IsOpen", K::Bool}, NickName, {"IsBot", K::Bool}};
 constexpr FieldSpec JoinRedirectFields[] = {
     {"Host", K::String, 0, 255}, {"Port", K::Int, 1, 65535}, Ticket};
 constexpr FieldSpec JoinFailedFields[] = {{"Code", K::Int, Int32Min, Int32Max},

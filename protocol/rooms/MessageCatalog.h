@@ -8,7 +8,7 @@
 namespace Protocol::Rooms {
 
 /// Version of the message set below; a peer that speaks another one is refused at hello.
-inline constexpr std::int32_t ProtocolVersion = 1;
+inline constexpr std::int32_t ProtocolVersion = 2;
 
 /// ENet channels: every message names the channels it may travel on.
 enum class Channel : std::uint8_t {
@@ -116,6 +116,7 @@ enum class DisconnectReason : std::uint32_t {
     ProtocolMismatch = 7,
     TicketRefused = 8,  // unknown or expired join ticket
     HandshakeTimeout = 9,
+    SeatTaken = 10,  // a bot's seat went to a player who found the room full
     Count
 };
 

@@ -93,7 +93,6 @@ struct Core {
     std::vector<std::unique_ptr<Listener>> Listeners;
     std::unordered_map<std::string, CallHandler> Calls;  // by path
     std::size_t Workers;
-    RequestWorkerPool Pool;
     std::atomic<bool> Stopping{false};
 
     std::mutex Mutex;  // guards what follows
@@ -101,6 +100,10 @@ struct Core {
     std::size_t Open = 0;
     std::size_t Refusing = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> Sessions;
+
+    // Last, so it is joined first: a worker may still drop the last hold of a session, whose
+    // leaving needs everything above.
+    RequestWorkerPool Pool;
 };
 
 // One connection. Every step runs on the connection's strand; a call runs on the pool and posts
@@ -459,35 +462,36 @@ void Core::StopAll() {
 template <typename Request, typename Method>
 void Route(Core& core, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] = [&core, method](const std::string& body,
-                                                                      const std::string& address) {
-        const auto start = Clock::now();
-        std::optional<P::ErrorCode> failed;
-        Reply reply;
-        auto request = P::Parse<Request>(body);
-        if (!request) {
-            failed = request.Error().Code;
-            reply = ErrorReply(request.Error());
-        } else {
-            auto outcome = [&] {
-                // Calls limited per client address are given it.
-                if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
-                                                  const std::string&>)
-                    return (core.Service.*method)(request.Value(), address);
-                else
-                    return (core.Service.*method)(request.Value());
-            }();
-            if (outcome) {
-                reply.Body = P::ToJson(outcome.Value())
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    core.Calls[std::string(P::Describe(call).Path)] =
+        [&core, method, call](const std::string& body, const std::string& address) {
+            const auto start = Clock::now();
+            std::optional<P::ErrorCode> failed;
+            Reply reply;
+            auto request = P::Parse<Request>(body);
+            if (!request) {
+                failed = request.Error().Code;
+                reply = ErrorReply(request.Error());
             } else {
-                failed = outcome.Error().Code;
-                reply = ErrorReply(outcome.Error());
+                auto outcome = [&] {
+                    // Calls limited per client address are given it.
+                    if constexpr (std::is_invocable_v<Method, BackendService&, const Request&,
+                                                      const std::string&>)
+                        return (core.Service.*method)(request.Value(), address);
+                    else
+                        return (core.Service.*method)(request.Value());
+                }();
+                if (outcome) {
+                    reply.Body =
+                        P::ToJson(outcome.Value())
+                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                } else {
+                    failed = outcome.Error().Code;
+                    reply = ErrorReply(outcome.Error());
+                }
             }
-        }
-        core.Metrics.Record(Request::kCall, failed ? &*failed : nullptr, Clock::now() - start);
-        return reply;
-    };
+            core.Metrics.Record(call, failed ? &*failed : nullptr, Clock::now() - start);
+            return reply;
+        };
 }
 
 void Routes(Core& core) {
@@ -570,10 +574,11 @@ void BackendHttpServer::Start() {
 void BackendHttpServer::Serve() {
     std::lock_guard serving(_impl->ServeMutex);
     Core& core = _impl->State;
-    if (core.Stopping)
-        return;
-    for (auto& listener : core.Listeners)
-        core.Accept(*listener);
+    // A Stop that came before this thread ran has posted the closing of the listeners: run it
+    // too, or the port stays open and connections wait there unanswered.
+    if (!core.Stopping)
+        for (auto& listener : core.Listeners)
+            core.Accept(*listener);
     const std::size_t threads = core.Options.IoThreads == 0 ? 1 : core.Options.IoThreads;
     std::vector<std::thread> more;
     for (std::size_t i = 1; i < threads; ++i)

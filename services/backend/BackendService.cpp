@@ -654,4 +654,17 @@ Outcome<std::map<std::string, std::int64_t>> BackendService::OperatorGrant(
     return _store->ChangeBalances(playerId, {{code, amount}}, {"operator", note, NowMs() / 1000});
 }
 
+Outcome<std::int64_t> BackendService::OperatorMarkBot(const std::string& titleId,
+                                                      const std::string& customId) {
+    auto player = _store->FindPlayer(titleId, SessionTickets::CustomIdHash(customId));
+    if (!player)
+        return player.Error();
+    if (!player.Value())
+        return MakeError(ErrorCode::AccountNotFound, "no account of that custom id in " + titleId);
+    const std::int64_t playerId = player.Value()->PlayerId;
+    if (auto marked = _store->SetBot(playerId, true); !marked)
+        return marked.Error();
+    return playerId;
+}
+
 }  // namespace Services::Backend

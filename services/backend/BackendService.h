@@ -82,6 +82,11 @@ public:
                                                                std::int64_t amount,
                                                                const std::string& note);
 
+    /// Operator only, never a player's call: marks the account of the custom id as a bot's, which
+    /// keeps it off the leaderboards and changes nothing else. Answers its player id;
+    /// AccountNotFound until the account has logged in once.
+    Outcome<std::int64_t> OperatorMarkBot(const std::string& titleId, const std::string& customId);
+
     Store& GetStore() { return *_store; }
     std::int64_t NowMs() const;
 

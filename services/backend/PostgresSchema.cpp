@@ -11,7 +11,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only, one step for each step of the SQLite schema and with its number.
-constexpr std::array<const char*, 4> kSteps{
+constexpr std::array<const char*, 5> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -163,6 +163,9 @@ CREATE TABLE event_usage (
     bytes BIGINT NOT NULL
 );
 ALTER TABLE statistic_definitions ADD COLUMN min_change BIGINT;
+)SQL",
+    R"SQL(
+ALTER TABLE players ADD COLUMN is_bot BIGINT NOT NULL DEFAULT 0;
 )SQL",
 };
 

@@ -635,12 +635,21 @@ Outcome<std::vector<LeaderboardRow>> PostgresStore::Leaderboard(const std::strin
         auto rows = db.Query(
             "SELECT s.player_id, p.display_name, s.value FROM player_statistics s "
             "JOIN players p ON p.player_id = s.player_id "
-            "WHERE s.name = $1 AND p.title_id = $2 ORDER BY s.value DESC, s.player_id LIMIT $3",
+            "WHERE s.name = $1 AND p.title_id = $2 AND p.is_bot = 0 "
+            "ORDER BY s.value DESC, s.player_id LIMIT $3",
             PostgresParams().Add(statistic).Add(titleId).Add(Count(count)));
         R board;
         for (int i = 0; i < rows.Rows(); ++i)
             board.push_back({rows.Int(i, 0), rows.Text(i, 1), rows.Int(i, 2)});
         return board;
+    });
+}
+
+Outcome<Done> PostgresStore::SetBot(std::int64_t playerId, bool bot) {
+    return Run<Done>(Mode::RelaxedWrite, [&](PostgresConnection& db) -> Outcome<Done> {
+        db.Query("UPDATE players SET is_bot = $1 WHERE player_id = $2",
+                 PostgresParams().Add(static_cast<std::int64_t>(bot)).Add(playerId));
+        return Done{};
     });
 }
 

@@ -12,7 +12,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only: a released step is never edited.
-constexpr std::array<const char*, 4> kSteps{
+constexpr std::array<const char*, 5> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -176,6 +176,10 @@ CREATE TABLE event_usage (
     bytes INTEGER NOT NULL
 );
 ALTER TABLE statistic_definitions ADD COLUMN min_change INTEGER;
+)SQL",
+    // Bots: accounts that play like players and stay off the leaderboards.
+    R"SQL(
+ALTER TABLE players ADD COLUMN is_bot INTEGER NOT NULL DEFAULT 0;
 )SQL",
 };
 

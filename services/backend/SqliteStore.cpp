@@ -566,11 +566,22 @@ Outcome<std::vector<LeaderboardRow>> SqliteStore::Leaderboard(const std::string&
         auto select = db.Prepare(
             "SELECT s.player_id, p.display_name, s.value FROM player_statistics s "
             "JOIN players p ON p.player_id = s.player_id "
-            "WHERE s.name = ? AND p.title_id = ? ORDER BY s.value DESC, s.player_id LIMIT ?");
+            "WHERE s.name = ? AND p.title_id = ? AND p.is_bot = 0 "
+            "ORDER BY s.value DESC, s.player_id LIMIT ?");
         select.Bind(1, statistic).Bind(2, titleId).Bind(3, static_cast<std::int64_t>(count));
         while (select.Step())
             rows.push_back({select.Int(0), select.Text(1), select.Int(2)});
         return rows;
+    });
+}
+
+Outcome<Done> SqliteStore::SetBot(std::int64_t playerId, bool bot) {
+    return Write<Done>(Durability::Normal, [&](SqliteConnection& db) -> Outcome<Done> {
+        db.Prepare("UPDATE players SET is_bot = ? WHERE player_id = ?")
+            .Bind(1, static_cast<std::int64_t>(bot))
+            .Bind(2, playerId)
+            .Run();
+        return Done{};
     });
 }
 

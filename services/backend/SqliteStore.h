@@ -68,6 +68,7 @@ public:
     Outcome<std::vector<LeaderboardRow>> Leaderboard(const std::string& titleId,
                                                      const std::string& statistic,
                                                      std::size_t count) override;
+    Outcome<Done> SetBot(std::int64_t playerId, bool bot) override;
     Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) override;
     Outcome<Protocol::Backend::GrantResponse> RedeemReceipt(
         const std::string& titleId, const std::string& storeId, std::int64_t playerId,

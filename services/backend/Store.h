@@ -199,10 +199,12 @@ public:
         std::int64_t playerId, const std::vector<StatisticPlan>& plans, std::int64_t atMs) = 0;
     virtual Outcome<std::map<std::string, StoredStatistic>> Statistics(std::int64_t playerId) = 0;
     /// At most `count` players of the title holding a value of the statistic: highest value
-    /// first, equal values by player id (the older account first).
+    /// first, equal values by player id (the older account first). Bots are left out.
     virtual Outcome<std::vector<LeaderboardRow>> Leaderboard(const std::string& titleId,
                                                              const std::string& statistic,
                                                              std::size_t count) = 0;
+    /// Marks the account as a bot's, or a player's again. A bot only stays off the leaderboards.
+    virtual Outcome<Done> SetBot(std::int64_t playerId, bool bot) = 0;
     /// Stores the player's display name as given; the caller has checked it.
     virtual Outcome<Done> SetDisplayName(std::int64_t playerId, const std::string& name) = 0;
 

@@ -81,12 +81,18 @@ void GameWorker::HandleMailbox() {
                     .first;
             _counters.Rooms.fetch_add(1, std::memory_order_relaxed);
         }
-        if (room->second->Reserve(answer.Code, answer.Message)) {
+        bool seated = room->second->Reserve(answer.Code, answer.Message);
+        if (!seated && !request.IsBot &&
+            answer.Code == static_cast<std::int32_t>(JoinFailedCode::GameFull) &&
+            TakeBotSeat(key, *room->second)) {
+            seated = room->second->Reserve(answer.Code, answer.Message);
+        }
+        if (seated) {
             answer.Granted = true;
             answer.Ticket = NewTicket();
             _reservations.emplace(
                 answer.Ticket,
-                Reservation{key, std::move(request.NickName),
+                Reservation{key, std::move(request.NickName), request.IsBot,
                             Clock::now() +
                                 std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(_config.Limits.TicketSeconds))});
@@ -206,7 +212,8 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
     }
     peer.HoldsSlot = true;  // the reservation's slot passes to the player
     peer.InRoom = room->second.get();
-    peer.Actor = peer.InRoom->Enter(peer.Enet, std::move(found->second.NickName));
+    peer.Actor =
+        peer.InRoom->Enter(peer.Enet, std::move(found->second.NickName), found->second.IsBot);
     _reservations.erase(found);
 }
 
@@ -270,6 +277,30 @@ void GameWorker::DropRoomIfEmpty(const std::string& key) {
         _rooms.erase(room);
         _counters.Rooms.fetch_sub(1, std::memory_order_relaxed);
     }
+}
+
+bool GameWorker::TakeBotSeat(const std::string& key, Room& room) {
+    if (ENetPeer* enet = room.RemoveNewestBot()) {
+        if (auto* bot = static_cast<Peer*>(enet->data)) {
+            bot->InRoom = nullptr;  // already gone from the room; its slot goes when it goes
+            Disconnect(*bot, DisconnectReason::SeatTaken);
+        }
+    } else {
+        // A bot on its way in: its ticket is refused when it comes, as an expired one would be.
+        const auto reserved =
+            std::find_if(_reservations.begin(), _reservations.end(), [&key](const auto& entry) {
+                return entry.second.IsBot && entry.second.RoomKey == key;
+            });
+        if (reserved == _reservations.end())
+            return false;
+        _reservations.erase(reserved);
+        room.CancelReservation();
+        _users.Release();
+    }
+    _counters.BotSeatsTaken.fetch_add(1, std::memory_order_relaxed);
+    Platform::Log::Info("GameWorker " + std::to_string(_index) +
+                        ": a player takes a bot's seat in " + room.Name());
+    return true;
 }
 
 void GameWorker::ShutdownPeers() {

@@ -71,6 +71,7 @@ private:
     struct Reservation {
         std::string RoomKey;
         std::string NickName;
+        bool IsBot = false;
         Clock::time_point ExpiresAt;
     };
 
@@ -83,6 +84,9 @@ private:
     void Disconnect(Peer& peer, Protocol::Rooms::DisconnectReason reason);
     void Fault(Peer& peer, const std::string& what);
     void DropRoomIfEmpty(const std::string& key);
+    /// A player found the room `key` full: the newest bot in it leaves at once, or else a bot's
+    /// reservation is cancelled, so that a seat is free. False when the room holds no bot.
+    bool TakeBotSeat(const std::string& key, Room& room);
     void ShutdownPeers();
 
     const int _index;

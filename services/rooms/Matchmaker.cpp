@@ -189,6 +189,7 @@ void Matchmaker::HandleJoin(Peer& peer, Reader& message) {
     request.MaxPlayers = message.Int();
     request.IsOpen = message.Bool();
     request.NickName = message.String();
+    request.IsBot = message.Bool();
     if (!peer.Welcomed) {
         _counters.JoinsFailed.fetch_add(1, std::memory_order_relaxed);
         SendJoinFailed(peer, static_cast<std::int32_t>(JoinFailedCode::NotReady),

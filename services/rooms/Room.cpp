@@ -49,10 +49,10 @@ void Room::CancelReservation() {
         --_reserved;
 }
 
-int Room::Enter(ENetPeer* peer, std::string nickName) {
+int Room::Enter(ENetPeer* peer, std::string nickName, bool isBot) {
     CancelReservation();
     const int actor = _nextActor++;
-    _players.push_back({actor, std::move(nickName), {}, peer});
+    _players.push_back({actor, std::move(nickName), {}, peer, isBot});
     _counters.Players.fetch_add(1, std::memory_order_relaxed);
     const Player& joiner = _players.back();
 
@@ -107,6 +107,17 @@ void Room::Leave(int actor) {
         master.Int(MasterActor());
         SendToAll(Channel::Reliable, master.Bytes());
     }
+}
+
+ENetPeer* Room::RemoveNewestBot() {
+    // The newest bot is the least likely master client, so the room keeps its master.
+    const auto bot =
+        std::find_if(_players.rbegin(), _players.rend(), [](const Player& p) { return p.IsBot; });
+    if (bot == _players.rend())
+        return nullptr;
+    ENetPeer* peer = bot->Peer;
+    Leave(bot->Actor);
+    return peer;
 }
 
 void Room::RaiseEvent(int actor, Reader& message, Channel channel) {

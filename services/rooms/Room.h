@@ -35,7 +35,10 @@ public:
 
     /// Seats a joiner who held a reservation: sends it the room, the players and the master,
     /// "joined", then the cached objects; tells the others. Returns its actor number.
-    int Enter(ENetPeer* peer, std::string nickName);
+    int Enter(ENetPeer* peer, std::string nickName, bool isBot = false);
+    /// Makes room for a player: the bot that came last leaves (as Leave tells it to the
+    /// others) and its peer is answered, for the caller to disconnect; null when no bot is in.
+    ENetPeer* RemoveNewestBot();
     /// Removes the player with its objects; tells the others and names a new master if needed.
     void Leave(int actor);
 
@@ -57,6 +60,7 @@ private:
         std::string NickName;
         Protocol::Rooms::Properties Properties;
         ENetPeer* Peer = nullptr;
+        bool IsBot = false;
     };
     struct NetworkObject {
         std::int32_t ViewId = 0;

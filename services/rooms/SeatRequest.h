@@ -15,6 +15,7 @@ struct SeatRequest {
     std::string NickName;
     int MaxPlayers = 0;
     bool IsOpen = true;
+    bool IsBot = false;  // a player who finds the room full may take a bot's seat
 };
 
 /// From a worker back to the endpoint: a ticket for the seat, or why there is none.

@@ -30,6 +30,7 @@ std::string ServerCounters::ToText() const {
     line("joins_failed_total", JoinsFailed);
     line("tickets_expired_total", TicketsExpired);
     line("timeouts_total", Timeouts);
+    line("bot_seats_taken_total", BotSeatsTaken);
     return text;
 }
 

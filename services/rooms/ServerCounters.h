@@ -27,6 +27,7 @@ struct ServerCounters {
     std::atomic<std::uint64_t> JoinsFailed{0};
     std::atomic<std::uint64_t> TicketsExpired{0};
     std::atomic<std::uint64_t> Timeouts{0};
+    std::atomic<std::uint64_t> BotSeatsTaken{0};  // bots that made way for a player
 
     /// Plain-text lines "bumper_rooms_<name> <value>", one per counter.
     std::string ToText() const;

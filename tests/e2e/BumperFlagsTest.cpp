@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include "support/ScratchFolder.h"
 #include "support/Screenshot.h"
 
 #include <cstdlib>
@@ -17,9 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TempDir() {
-    fs::path dir = fs::temp_directory_path() / ("bumper-e2e-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    static const TestSupport::ScratchFolder dir("bumper-e2e");
+    return dir.Path();
 }
 
 // Profiles go to a folder of the test's own, never the user's.

@@ -21,6 +21,7 @@
 #include "services/backend/BackendSeed.h"
 #include "services/backend/SqliteStore.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchFolder.h"
 #include "support/Screenshot.h"
 #include "support/StoredGamestate.h"
 
@@ -29,10 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    static const fs::path dir =
-        fs::temp_directory_path() / ("bumper-e2e-startup-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    static const TestSupport::ScratchFolder dir("bumper-e2e-startup");
+    return dir.Path();
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -3,6 +3,7 @@
 #include "game/menu/ChangeMusicVolume.h"
 #include "game/menu/ChangeSFXVolume.h"
 #include "game/menu/SocialPopupController.h"
+#include "game/menu/TouchControlsSetting.h"
 #include "game/ui/WindowAnimationController.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/ui/popups/PopupWidgets.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 
 namespace CoreEngine::Scripts::Views::Popups {
 namespace {
@@ -31,8 +34,30 @@ GameObject& MenuWindow(GameObject& root, Platform::Vec2 size, const char* titleI
     return frame;
 }
 
+// One choice of a group: a round box that shows a dot while chosen, and its caption.
+Platform::Toggle& Choice(GameObject& parent, const char* name, const char* captionIds, float x,
+                         float width, Platform::ToggleGroup& group) {
+    GameObject& object =
+        W::Element(parent, name, {0.f, 0.5f}, {0.f, 0.5f}, {x, 0.f}, {width, 40.f});
+    W::AddImage(object, {}, Platform::Color::Clear(), true);  // the caption takes the press too
+    GameObject& box = W::Element(object, "Box", {0.f, 0.5f}, {0.f, 0.5f}, {}, {34.f, 34.f});
+    Platform::Image& boxImage = W::AddImage(box, Platform::Sprites::Circle.Name, W::BodyColour);
+    GameObject& mark = W::Element(box, "Checkmark", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {18.f, 18.f});
+    W::AddImage(mark, Platform::Sprites::Circle.Name, W::AccentColour);
+    GameObject& caption =
+        W::Element(object, "Caption", {0.f, 0.5f}, {0.f, 0.5f}, {46.f, 0.f}, {width - 46.f, 40.f});
+    W::Localized(W::AddText(caption, 24.f, Platform::TextAnchor::MiddleLeft, W::BodyColour),
+                 captionIds);
+    auto& toggle = object.AddComponent<Platform::Toggle>();
+    toggle.TargetGraphic = &boxImage;
+    toggle.Checkmark = mark;
+    toggle.SetIsOnWithoutNotify(false);
+    toggle.SetGroup(&group);
+    return toggle;
+}
+
 void Settings(GameObject& root) {
-    GameObject& frame = MenuWindow(root, {680.f, 310.f}, "IDS_SETTINGS_TITLE");
+    GameObject& frame = MenuWindow(root, {680.f, 400.f}, "IDS_SETTINGS_TITLE");
     struct Row {
         const char* Name;
         const char* LabelIds;
@@ -59,6 +84,19 @@ void Settings(GameObject& root) {
             volume = &slider.GetGameObject().AddComponent<Modules::MainMenu::ChangeSFXVolume>();
         volume->ValueLabel = value;
     }
+    // Far enough below the sliders that right from "Buttons" is "Joysticks", not a slider.
+    constexpr float TouchY = -335.f;
+    GameObject& touchLabel = W::Element(frame, "TouchControlsLabel", {0.f, 1.f}, {0.f, 0.5f},
+                                        {48.f, TouchY}, {230.f, 44.f});
+    W::Localized(W::AddText(touchLabel, 26.f, Platform::TextAnchor::MiddleLeft, W::BodyColour),
+                 "IDS_SETTINGS_TOUCH");
+    GameObject& touch =
+        W::Element(frame, "TouchControls", {0.f, 1.f}, {0.f, 0.5f}, {290.f, TouchY}, {330.f, 40.f});
+    auto& group = touch.AddComponent<Platform::ToggleGroup>();
+    auto& setting = touch.AddComponent<Modules::MainMenu::TouchControlsSetting>();
+    setting.Buttons = Choice(touch, "Buttons", "IDS_SETTINGS_TOUCH_BUTTONS", 0.f, 150.f, group);
+    setting.Joysticks =
+        Choice(touch, "Joysticks", "IDS_SETTINGS_TOUCH_JOYSTICKS", 160.f, 170.f, group);
 }
 
 // Nickname and level over the ten best racers; SocialPopupController fills them.

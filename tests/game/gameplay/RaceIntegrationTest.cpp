@@ -10,6 +10,7 @@
 #include "game/gameplay/CircleEndRaceController.h"
 #include "game/gameplay/GameMessageAnimation.h"
 #include "game/gameplay/GameMessagesController.h"
+#include "game/gameplay/MatchSetup.h"
 #include "game/gameplay/SpawnManager.h"
 #include "game/gameplay/SpawnObject.h"
 #include "game/gameplay/SpawnPoint.h"
@@ -123,6 +124,35 @@ TEST_F(Race, TheMasterPlacesABatchThenWavesOnFreePointsAndOthersPlaceNone) {
     ASSERT_TRUE(untilWave());
     EXPECT_EQ(UsedPoints(master), points);
     EXPECT_EQ(UsedPoints(other), 0);  // a client that is not the master places nothing
+}
+
+// The layout that tests and scripted runs ask for: the car on the point given, no pickups; a
+// point the arena does not have is drawn as usual.
+TEST_F(Race, AMatchSetupPlacesTheCarOnItsPointAndKeepsPickupsOut) {
+    struct Case {
+        int Point;
+        bool Pickups;
+    };
+    for (const Case c : {Case{16, false}, Case{48, true}}) {
+        SCOPED_TRACE(c.Point);
+        LiveRoom fresh;
+        LiveClient& client = fresh.Add("setup");
+        client.Root->Bind<MatchSetup>().FromInstance(
+            std::make_shared<MatchSetup>(MatchSetup{c.Point, c.Pickups}));
+        ASSERT_TRUE(fresh.PlayToMatch(client));
+        ASSERT_TRUE(fresh.Until([&] { return client.Engine.FindWithTag("Player") != nullptr; }));
+        EXPECT_EQ(UsedPoints(client), c.Pickups ? SpawnManager::FirstBatch : 0);
+        const Platform::Vec3 at = Car(client).GetTransform().Position();
+        const auto points = client.Engine.FindObjectOfType<SpawnManager>()->Points;
+        bool onAPoint = false;
+        for (const auto& point : points)
+            onAPoint =
+                onAPoint || (point->GetTransform().Position().XY() - at.XY()).Length() < 0.01f;
+        EXPECT_TRUE(onAPoint);
+        if (c.Point == 16) {
+            EXPECT_LT((points[16]->GetTransform().Position().XY() - at.XY()).Length(), 0.01f);
+        }
+    }
 }
 
 TEST_F(Race, APickupCreditsOnlyTheCarsOwnerAndATakenOneNeverReachesALateJoiner) {

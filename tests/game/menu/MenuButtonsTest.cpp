@@ -3,6 +3,7 @@
 #include "game/app/machine/IState.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
+#include "game/gameplay/TouchControlsController.h"
 #include "game/menu/ChangeMusicVolume.h"
 #include "game/menu/ChangeSFXVolume.h"
 #include "game/menu/MenuTest.h"
@@ -10,13 +11,17 @@
 #include "game/menu/ShowSettingsButtonController.h"
 #include "game/menu/ShowShopButtonController.h"
 #include "game/menu/ShowSocialButtonController.h"
+#include "game/menu/TouchControlsSetting.h"
 #include "game/menu/VolumePreferences.h"
 #include "game/support/LiveClient.h"
 #include "game/ui/PopupFactory.h"
 #include "platform/audio/AudioManager.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -147,6 +152,92 @@ TEST_F(MenuButtons, VolumesAreKeptWhenSettingsCloseAndSlidersStartAtThem) {
     VolumePreferences::Restore(next, *Prefs);
     EXPECT_FLOAT_EQ(next.Volume("Music"), 0.2f);
     EXPECT_FLOAT_EQ(next.Volume("SFX"), 0.45f);
+}
+
+// The menu with the input and UI systems, so that keys and a game controller move through it.
+class SettingsByKeys : public MenuButtons {
+public:
+    SettingsByKeys() {
+        auto input = std::make_shared<Platform::InputSystem>();
+        auto ui = std::make_shared<Platform::UiSystem>();
+        Input = &input->State();
+        Ui = ui.get();
+        Engine.AddSystem(input);
+        Engine.AddSystem(ui);
+    }
+    // Opens the settings and lets its opening animation end, so its widgets take input.
+    void OpenSettings() {
+        Press<Modules::MainMenu::ShowSettingsButtonController>();
+        StepFor(1.f, 0.02f);
+    }
+    void Key(Platform::Key key) {
+        Input->PressKey(key);
+        Input->ReleaseKey(key);
+        Engine.Step(0.02f);
+    }
+    void Pad(Platform::GamepadButton button) {
+        for (auto kind : {Platform::InputEvent::Kind::GamepadButtonDown,
+                          Platform::InputEvent::Kind::GamepadButtonUp}) {
+            Platform::InputEvent event = Platform::InputEvent::Pad(kind, 3);
+            event.Button = button;
+            Input->Push(event);
+        }
+        Engine.Step(0.02f);
+    }
+    Platform::Toggle& Choice(const std::string& name) {
+        return *Windows->Windows()
+                    .back()
+                    ->GetTransform()
+                    .Find("Frame/TouchControls/" + name)
+                    ->GetGameObject()
+                    .GetComponent<Platform::Toggle>();
+    }
+    const Platform::Selectable* Focused() const { return Ui->Navigation().Focused(); }
+    std::string Stored() const {
+        return Prefs->GetString(Game::Scripts::TouchControlsController::TouchControlsKey);
+    }
+
+    Platform::Input* Input = nullptr;
+    Platform::UiSystem* Ui = nullptr;
+};
+
+TEST_F(SettingsByKeys, TouchControlsAreChosenByKeysOrPadKeptAtOnceAndReadByTheMatch) {
+    using Game::Scripts::TouchControlsController;
+    OpenMenu();
+    OpenSettings();
+    EXPECT_TRUE(Choice("Buttons").IsOn());  // nothing stored: the buttons
+    EXPECT_FALSE(Choice("Joysticks").IsOn());
+
+    // Keys: Tab through the window to the joysticks, Enter chooses them.
+    for (int i = 0; i < 12 && Focused() != &Choice("Joysticks"); ++i)
+        Key(Platform::Key::Tab);
+    ASSERT_EQ(Focused(), &Choice("Joysticks"));
+    Key(Platform::Key::Return);
+    EXPECT_TRUE(Choice("Joysticks").IsOn());
+    EXPECT_FALSE(Choice("Buttons").IsOn());
+    EXPECT_EQ(Stored(), TouchControlsController::JoysticksValue);
+
+    // A game controller: the d-pad to the buttons on the left, A chooses them.
+    Input->Push(Platform::InputEvent::Pad(Platform::InputEvent::Kind::GamepadConnected, 3));
+    Pad(Platform::GamepadButton::DpadLeft);
+    ASSERT_EQ(Focused(), &Choice("Buttons"));
+    Pad(Platform::GamepadButton::A);
+    EXPECT_EQ(Stored(), TouchControlsController::ButtonsValue);
+    Pad(Platform::GamepadButton::A);  // the chosen one stays chosen
+    EXPECT_TRUE(Choice("Buttons").IsOn());
+
+    // Shown as kept when the window opens again, and what the match's controls start with.
+    Pad(Platform::GamepadButton::DpadRight);
+    ASSERT_EQ(Focused(), &Choice("Joysticks"));
+    Pad(Platform::GamepadButton::A);
+    CloseTop();
+    OpenSettings();
+    EXPECT_TRUE(Choice("Joysticks").IsOn());
+    EXPECT_FALSE(Choice("Buttons").IsOn());
+    TouchControlsController controls;
+    Root->Inject(controls);
+    controls.Start();
+    EXPECT_TRUE(controls.UsesJoysticks());
 }
 
 TEST(VolumePreferences, TheClientRestoresTheStoredVolumesWhenItsRootIsBuilt) {

@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineTest.h"
+#include "support/ScratchFolder.h"
 
 using namespace Platform;
 
@@ -58,15 +59,16 @@ protected:
         EXPECT_NEAR(actual.b, expected.b, 0.02f) << what;
     }
     fs::path TempDir() {
-        fs::path dir = fs::temp_directory_path() /
-                       ("bumper-render-" + std::to_string(::getpid()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        return dir;
+        if (!_folder)
+            _folder = std::make_unique<TestSupport::ScratchFolder>("bumper-render");
+        return _folder->Path();
     }
 
     HeadlessRenderer* Renderer = nullptr;
     RenderSystem* Render = nullptr;
+
+private:
+    std::unique_ptr<TestSupport::ScratchFolder> _folder;
 };
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST(Reader, AcceptsTheEdgesOfEachRange) {
     Writer high(MessageId::Hello);
     high.Int(INT32_MAX).String(std::string(64, 'v'));
     Writer join(MessageId::JoinOrCreate);
-    join.String(std::string(128, 'r')).Int(255).Bool(true).String(std::string(64, 'n'));
+    join.String(std::string(128, 'r')).Int(255).Bool(true).String(std::string(64, 'n')).Bool(false);
     EXPECT_TRUE(Reader(join.Bytes(), Sender::Client, Channel::Reliable).Ok());
     EXPECT_TRUE(Reader(high.Bytes(), Sender::Client, Channel::Reliable).Ok());
     Writer view(MessageId::DestroyObject);

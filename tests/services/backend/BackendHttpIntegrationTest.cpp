@@ -518,6 +518,27 @@ TEST_F(SaturatedFixture, ASaturatedServerAnswersBusyAtOnceAndServesOnceFree) {
     EXPECT_EQ(Call(P::LoginRequest{"title-a", "guest-after", true}).Status, 200);
 }
 
+// Stop right after Start usually comes before the serving thread runs.
+TEST(BackendHttp, AServerStoppedAtOnceAfterStartRefusesConnections) {
+    ServiceFixture backend;
+    for (int i = 0; i < 20; ++i) {
+        B::BackendHttpServer server(*backend.Service, {});
+        const int port = server.Bind("127.0.0.1", 0).Value();
+        server.Start();
+        server.Stop();
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const int error = errno;
+        ::close(fd);
+        ASSERT_EQ(connected, -1) << "round " << i << ": the stopped server's port still listens";
+        EXPECT_EQ(error, ECONNREFUSED);
+    }
+}
+
 TEST(BackendHttp, LoginsPastTheAddressRateAreAnswered429WithRetryAfter) {
     ServiceFixture backend;
     B::BackendServiceOptions options;

@@ -71,6 +71,32 @@ TEST(BackendService, LeaderboardRanksByValueThenOlderAccountAndKeepsToItsTitle) 
     EXPECT_TRUE(empty.Value().Entries.empty());
 }
 
+TEST(BackendService, OperatorMarkedBotsLeaveTheLeaderboardAndANameMarksNobody) {
+    ServiceFixture f;
+    const Racer bot = MakeRacer(f, "guest-bot", 90, "Bot123");
+    const Racer named = MakeRacer(f, "guest-named", 50, "Bot456");  // a player by that name
+    const Racer slow = MakeRacer(f, "guest-slow", 10);
+    const Racer elsewhere = MakeRacer(f, "guest-bot", 70, {}, "title-b");
+
+    auto marked = f.Service->OperatorMarkBot("title-a", "guest-bot");
+    ASSERT_TRUE(marked.Ok()) << marked.Error().Message;
+    EXPECT_EQ(std::to_string(marked.Value()), bot.Login.PlayerId);
+    EXPECT_EQ(f.Service->OperatorMarkBot("title-a", "guest-unknown").Error().Code,
+              ErrorCode::AccountNotFound);
+
+    const std::vector<P::LeaderboardEntry> expected{
+        {1, named.Login.PlayerId, "Bot456", 50},
+        {2, slow.Login.PlayerId, "", 10},
+    };
+    EXPECT_EQ(Board(f, slow.Login, "best_lap", 10).Value().Entries, expected);
+    // The same custom id on another title is another account, not marked.
+    EXPECT_EQ(Board(f, elsewhere.Login, "best_lap", 10, "title-b").Value().Entries.size(), 1u);
+    // Its wins still count for itself.
+    auto update = f.Authed<P::UpdateStatisticsRequest>(bot.Login, "title-a");
+    update.Statistics = {{"best_lap", 95}};
+    EXPECT_TRUE(f.Service->UpdateStatistics(update).Ok());
+}
+
 TEST(BackendService, LeaderboardCountIsCappedAndMustBePositive) {
     ServiceFixture f;
     std::vector<Racer> racers;

@@ -257,6 +257,16 @@ TEST_P(StoreContract, StatisticsUpdateTogetherAndRankWithTiesByOlderAccount) {
     EXPECT_EQ(board[2].DisplayName, "Bee");
     EXPECT_EQ(store->Leaderboard("t", "best_lap", 1).Value().size(), 1u);
     EXPECT_TRUE(store->Leaderboard("other", "best_lap", 10).Value().empty());
+
+    // A bot keeps its statistics but is left out, and the count is filled with players.
+    ASSERT_TRUE(store->SetBot(c, true).Ok());
+    board = store->Leaderboard("t", "best_lap", 2).Value();
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].PlayerId, a);
+    EXPECT_EQ(board[1].PlayerId, b);
+    EXPECT_EQ(store->Statistics(c).Value().at("best_lap").Value, 9);
+    ASSERT_TRUE(store->SetBot(c, false).Ok());
+    EXPECT_EQ(store->Leaderboard("t", "best_lap", 1).Value()[0].PlayerId, c);
 }
 
 P::GrantResponse Draft(const std::string& order) {

@@ -105,6 +105,71 @@ TEST_F(RoomService, JoinOrCreateFillsFourSeatsAndRefusesTheFifth) {
     EXPECT_FALSE(c.Has("entered 5 e"));
 }
 
+TEST_F(RoomService, APlayerTakesTheNewestBotsSeatOfAFullRoomAndABotTakesNone) {
+    TestClient& a = Joined("a");
+    TestClient* bots[3];
+    for (int i = 0; i < 3; ++i) {
+        TestClient& bot = Connected("bot" + std::to_string(i + 2));
+        bot.Client.SetBot(true);
+        ASSERT_TRUE(bot.Client.JoinOrCreateRoom("room_1_0", {4}));
+        ASSERT_TRUE(Until([&] { return bot.Client.InRoom(); }));
+        bots[i] = &bot;
+    }
+    Settle({&a, bots[0], bots[1], bots[2]});
+
+    // Each player who finds the room full sends the bot that came last back to the endpoint;
+    // a bot finds it full, and so does a player once no bot is left.
+    struct Case {
+        const char* Nick;
+        bool IsBot;
+        int Evicted;  // actor of the bot that makes way; 0: refused as full
+        int Actor;
+    };
+    const Case cases[] = {{"e", false, 4, 5}, {"f", true, 0, 0},  {"g", false, 3, 6},
+                          {"h", false, 2, 7}, {"i", false, 0, 0}, {"j", true, 0, 0}};
+    for (const Case& c : cases) {
+        TestClient& joiner = Connected(c.Nick);
+        joiner.Client.SetBot(c.IsBot);
+        ASSERT_TRUE(joiner.Client.JoinOrCreateRoom("room_1_0", {4}));
+        ASSERT_TRUE(Until([&] { return joiner.Client.InRoom() || joiner.Lines.size() == 2; }))
+            << c.Nick;
+        if (c.Evicted == 0) {
+            EXPECT_EQ(joiner.Lines.back(), "join failed 32765 Game full") << c.Nick;
+            continue;
+        }
+        EXPECT_EQ(joiner.Actor(), c.Actor) << c.Nick;
+        TestClient& evicted = *bots[c.Evicted - 2];
+        // It leaves as after a leave of its own: left, then back at the endpoint, no error.
+        ASSERT_TRUE(Until([&] { return evicted.Lines.back() == "connected"; })) << c.Nick;
+        EXPECT_EQ(*(evicted.Lines.end() - 2), "left room") << c.Nick;
+        EXPECT_EQ(evicted.Client.State(), ClientState::ConnectedToMaster);
+        ASSERT_TRUE(Until([&] {
+            return a.Has("player left " + std::to_string(c.Evicted)) &&
+                   a.Has("entered " + std::to_string(c.Actor) + " " + c.Nick);
+        })) << c.Nick;
+        EXPECT_EQ(a.Client.Players().size(), 4u) << c.Nick;
+    }
+    EXPECT_TRUE(a.Client.IsMasterClient());
+    EXPECT_EQ(server->Counters().BotSeatsTaken.load(), 3u);
+}
+
+TEST_F(RoomService, APlayerTakesTheSeatOfABotStillOnItsWayIn) {
+    TestClient& a = Joined("a");
+    TestClient& b = Joined("b");
+    TestClient& c = Joined("c");
+    RawPeer bot;
+    std::string ticket;
+    std::uint16_t port = 0;
+    ASSERT_TRUE(bot.Reserve(server->Address(), "1.0", "room_1_0", true, ticket, port));
+
+    TestClient& d = Joined("d");
+    EXPECT_EQ(d.Actor(), 4);
+    Settle({&a, &b, &c, &d});
+    EXPECT_FALSE(bot.Enter(server->Address(), port, ticket));
+    EXPECT_EQ(bot.DisconnectData, static_cast<std::uint32_t>(DisconnectReason::TicketRefused));
+    EXPECT_EQ(server->Counters().BotSeatsTaken.load(), 1u);
+}
+
 TEST_F(RoomService, MasterIsTheLowestActorAndSwitchesWhenItLeaves) {
     TestClient& a = Joined("a");
     TestClient& b = Joined("b");

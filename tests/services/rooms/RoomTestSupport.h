@@ -163,24 +163,33 @@ public:
     void Flush() { enet_host_flush(_host); }
     /// Goes through the endpoint into a room as a client would; true once joined.
     bool JoinRoom(const Endpoint& endpoint, const std::string& version, const std::string& room) {
+        std::string ticket;
+        std::uint16_t port = 0;
+        return Reserve(endpoint, version, room, false, ticket, port) &&
+               Enter(endpoint, port, ticket);
+    }
+    /// Asks the endpoint for a seat and stops with the worker's port and the ticket.
+    bool Reserve(const Endpoint& endpoint, const std::string& version, const std::string& room,
+                 bool isBot, std::string& ticket, std::uint16_t& port) {
         if (!Connect(endpoint))
             return false;
         Writer hello(MessageId::Hello);
         hello.Int(ProtocolVersion).String(version);
         Send(hello.Bytes());
         Writer join(MessageId::JoinOrCreate);
-        join.String(room).Int(4).Bool(true).String("raw");
+        join.String(room).Int(4).Bool(true).String("raw").Bool(isBot);
         Send(join.Bytes());
-        std::string ticket;
-        std::uint16_t port = 0;
-        if (!Pump([&] { return FindRedirect(ticket, port); }))
-            return false;
+        return Pump([&] { return FindRedirect(ticket, port); });
+    }
+    /// Presents a ticket to the worker; true once joined.
+    bool Enter(const Endpoint& endpoint, std::uint16_t port, const std::string& ticket) {
         if (!Connect({endpoint.Host, port}))
             return false;
         Writer enter(MessageId::Enter);
         enter.String(ticket);
         Send(enter.Bytes());
-        return Pump([this] { return Count(MessageId::Joined) > 0; });
+        return Pump([this] { return Count(MessageId::Joined) > 0 || Disconnected; }) &&
+               !Disconnected;
     }
     /// Connects and says hello, then stays idle at the endpoint; true once welcomed.
     bool Squat(const Endpoint& endpoint, const std::string& version = "1.0") {
