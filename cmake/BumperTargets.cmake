@@ -5,9 +5,10 @@ set(BUMPER_WARNINGS -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND BUMPER_WARNINGS -Wno-error=restrict)
 endif()
-# clang (the test tree) finds the capture of a constant needless where g++ says nothing: it stays.
+# Two warnings of clang (the test tree) that g++ has not: a needless capture of a constant and a
+# private field not used yet. Code that g++ takes is not refused for them.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  list(APPEND BUMPER_WARNINGS -Wno-unused-lambda-capture)
+  list(APPEND BUMPER_WARNINGS -Wno-unused-lambda-capture -Wno-unused-private-field)
 endif()
 
 # Most of a unit's time in the sanitizer tree goes to parsing the standard library again; a
