@@ -2,9 +2,9 @@
 // injection.
 #include <benchmark/benchmark.h>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/signals/SignalBusInstaller.h"

@@ -1,9 +1,9 @@
 // One frame of a busy scene: many updating components and running tweens.
 #include <benchmark/benchmark.h>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/tween/TweenManager.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
@@ -34,7 +35,6 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
 #include "platform/prefs/Preferences.h"

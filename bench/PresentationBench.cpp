@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsSystem.h"

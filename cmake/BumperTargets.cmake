@@ -40,8 +40,7 @@ set(BUMPER_UNITY_ALONE
   services/backend/SqliteStore.cpp
   services/rooms/Matchmaker.cpp
   apps/bumper-load/RoomsLoad.cpp
-  bench/EngineBench.cpp
-  bench/PhysicsBench.cpp)
+  tests/platform/core/CallbackListTest.cpp)
 
 function(bumper_unity target)
   if(NOT BUMPER_UNITY)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/ThreadName.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
@@ -68,9 +69,12 @@ int main(int argc, char** argv) {
                    "Operator address ADDR:PORT serving /healthz and /metrics (not served on "
                    "--listen)");
     app.add_option("--workers", http.WorkerThreads,
-                   "Threads that run requests (an idle or slow connection holds none)")
+                   "Threads that run the requests the I/O threads leave (an idle or slow "
+                   "connection holds none)")
         ->capture_default_str();
-    app.add_option("--io-threads", http.IoThreads, "Threads that read and write the connections")
+    app.add_option("--io-threads", http.IoThreads,
+                   "Threads that read and write the connections; all but one also run reads")
+        ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-queued", http.MaxQueuedRequests,
                    "Requests waiting for a worker; more are answered 503 ServerBusy")
@@ -107,6 +111,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--accounts-per-hour", serviceOptions.AccountsPerHour,
                    "New accounts an hour from one client address (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-sessions", serviceOptions.SessionsPerPlayer,
+                   "Sessions one player keeps; a login past it ends the oldest (0: no limit)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--events-per-day", serviceOptions.EventsPerPlayer.MaxEvents,
@@ -222,6 +230,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::thread waiter([&server, stopSignals] {
+        Base::SetThreadName("stop-signals");
         int signal = 0;
         sigwait(&stopSignals, &signal);
         ServerLog::Info(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));

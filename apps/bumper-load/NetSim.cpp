@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"

@@ -8,7 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
+#include "base/ThreadName.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/RoomServer.h"
 
@@ -100,7 +101,10 @@ int main(int argc, char** argv) {
             std::cerr << "bumper-rooms: cannot bind metrics on " << metrics << "\n";
             return 1;
         }
-        httpThread = std::thread([&http] { http->listen_after_bind(); });
+        httpThread = std::thread([&http] {
+            Base::SetThreadName("rooms-http");
+            http->listen_after_bind();
+        });
         std::cout << "metrics http://" << where->Host << ":" << port << "/metrics" << std::endl;
     }
 
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
     std::string workers;
     for (const auto& worker : server.WorkerAddresses())
         workers += " " + worker.ToString();
-    Platform::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" +
+    Base::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" +
                         workers + ", at most " + std::to_string(config.MaxCcu) + " users");
 
     for (;;) {
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    Platform::Log::Info("bumper-rooms: shutting down");
+    Base::Log::Info("bumper-rooms: shutting down");
     if (http) {
         http->stop();
         httpThread.join();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/Log.h"
 #include "game/app/GameApplication.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/menu/PlayButtonController.h"
@@ -9,7 +10,6 @@
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <thread>
 
+#include "base/Log.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/rooms/PhotonConnectToGame.h"
 #include "platform/core/DataPaths.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 

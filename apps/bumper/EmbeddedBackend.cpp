@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendSeed.h"
 #include "services/backend/BackendService.h"
@@ -49,6 +49,7 @@ Platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(
 
     BackendHttpServerOptions http;
     http.WorkerThreads = 8;  // one game client and its few kept connections
+    http.IoThreads = 2;
     http.KeepAliveTimeoutSeconds = 2;
     backend->_server = std::make_unique<BackendHttpServer>(*backend->_service, http);
     auto bound = backend->_server->Bind("127.0.0.1", 0);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Services::Backend {
 class BackendHttpServer;

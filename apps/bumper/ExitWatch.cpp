@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/render/RenderSystem.h"
 
 ExitWatch::ExitWatch(Def def, Platform::RenderSystem* render)

@@ -4,8 +4,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "base/Log.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 
 namespace {
 

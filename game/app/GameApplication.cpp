@@ -1,5 +1,6 @@
 #include "game/app/GameApplication.h"
 
+#include "base/Log.h"
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
@@ -20,7 +21,6 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/ReachabilityProbe.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"

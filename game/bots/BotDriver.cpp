@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/signals/GameplaySignals.h"
 #include "game/gameplay/AddXpTrigger.h"
 #include "game/gameplay/BackToMenu.h"
@@ -10,7 +11,6 @@
 #include "game/gameplay/InputModel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "game/bots/BotBrain.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class SignalBus;

@@ -1,9 +1,9 @@
 #include "game/cloud/PlayFabPlayerTitleCloudStorage.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/configs/ConnectionConfig.h"
 #include "game/player/configs/DataHolder.h"
-#include "platform/core/Log.h"
 
 namespace CoreEngine::Scripts::Modules::Cloud {
 

@@ -1,8 +1,8 @@
 #include "game/cloud/PlayFabPlayerUserCloudStorage.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/configs/CloudConnectionConfig.h"
-#include "platform/core/Log.h"
 
 namespace CoreEngine::Scripts::Modules::Cloud {
 

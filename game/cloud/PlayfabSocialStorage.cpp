@@ -1,8 +1,8 @@
 #include "game/cloud/PlayfabSocialStorage.h"
 
+#include "base/Log.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::Modules::Cloud {

@@ -1,10 +1,10 @@
 #include "game/gameplay/AddXpTrigger.h"
 
+#include "base/Log.h"
 #include "game/app/signals/GameSignal.h"
 #include "game/gameplay/PlayerGameInit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/NetworkObjects.h"
 #include "platform/rooms/NetworkView.h"

@@ -1,9 +1,9 @@
 #include "game/gameplay/BackToMenu.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/IRoomSession.h"
 #include "platform/signals/SignalBus.h"

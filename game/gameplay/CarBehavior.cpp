@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Log.h"
 #include "game/gameplay/CarFigures.h"
 #include "game/gameplay/InputModel.h"
 #include "game/player/PlayerGamestate.h"
@@ -9,7 +10,6 @@
 #include "game/player/configs/StaticDataHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/physics/Rigidbody2D.h"
 

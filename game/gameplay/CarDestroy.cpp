@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/Log.h"
 #include "game/gameplay/CarFigures.h"
 #include "game/gameplay/InputModel.h"
 #include "game/gameplay/prefabs/CarTemplates.h"
@@ -13,7 +14,6 @@
 #include "game/tools/DebugGodModeController.h"
 #include "game/util/ServerEventHelper.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/rooms/NetworkObjects.h"

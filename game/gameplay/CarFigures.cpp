@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "game/player/PlayerGamestate.h"
-#include "platform/core/Log.h"
 
 namespace Game::Scripts {
 

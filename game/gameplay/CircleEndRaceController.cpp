@@ -1,5 +1,6 @@
 #include "game/gameplay/CircleEndRaceController.h"
 
+#include "base/Log.h"
 #include "game/app/signals/GameSignal.h"
 #include "game/app/signals/GameplaySignals.h"
 #include "game/cloud/ITitleStatisticsStorage.h"
@@ -10,7 +11,6 @@
 #include "game/util/ServerEventHelper.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/signals/SignalBus.h"

@@ -1,5 +1,6 @@
 #include "game/gameplay/CreatePlayerController.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CoreGameplaySignals.h"
 #include "game/gameplay/MatchSetup.h"
 #include "game/gameplay/SpawnManager.h"
@@ -8,7 +9,6 @@
 #include "game/player/PlayerGamestate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/NetworkObjects.h"
 #include "platform/signals/SignalBus.h"

@@ -1,5 +1,6 @@
 #include "game/gameplay/GameScene.h"
 
+#include "base/Log.h"
 #include "game/gameplay/Arena.h"
 #include "game/gameplay/ArrowsGamepadInput.h"
 #include "game/gameplay/CarNamePlate.h"
@@ -21,14 +22,13 @@
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/tools/DebugPanel.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
-#include "platform/input/Joystick.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiBuilder.h"
 

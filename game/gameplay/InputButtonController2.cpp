@@ -1,7 +1,7 @@
 #include "game/gameplay/InputButtonController2.h"
 
 #include "game/gameplay/InputModel.h"
-#include "platform/input/Joystick.h"
+#include "platform/ui/Joystick.h"
 
 namespace Game::Scripts {
 

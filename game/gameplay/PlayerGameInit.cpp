@@ -1,8 +1,8 @@
 #include "game/gameplay/PlayerGameInit.h"
 
+#include "base/Log.h"
 #include "game/gameplay/CarBehavior.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/rooms/NetworkView.h"

@@ -1,10 +1,10 @@
 #include "game/gameplay/SpawnManager.h"
 
+#include "base/Log.h"
 #include "game/gameplay/MatchSetup.h"
 #include "game/gameplay/SpawnPoint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/NetworkObjects.h"
 #include "platform/rooms/RoomClient.h"

@@ -1,10 +1,10 @@
 #include "game/menu/AddCurrencyAnimationController.h"
 
+#include "base/Log.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "game/player/configs/AttributeData.h"
 #include "game/player/configs/GameAttributesConfig.h"
 #include "game/ui/Vocabulary.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

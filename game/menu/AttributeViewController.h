@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Button;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/menu/ChooseSkinController.h"
 #include "game/player/CurrencyModel.h"
@@ -10,7 +11,6 @@
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/menu/BlockSkinButtonController.h"
 #include "game/menu/SkinStarController.h"
@@ -9,7 +10,6 @@
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/util/LineBreaks.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"

@@ -1,11 +1,11 @@
 #include "game/menu/ChooseTreeController.h"
 
+#include "base/Log.h"
 #include "game/menu/CreateTreeController.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/ListGameSkillsConfig.h"
 #include "game/player/configs/SkillsKindList.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/Toggle.h"
 

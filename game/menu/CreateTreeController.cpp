@@ -1,5 +1,6 @@
 #include "game/menu/CreateTreeController.h"
 
+#include "base/Log.h"
 #include "game/menu/SkillNodeController.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
@@ -8,7 +9,6 @@
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/RectTransform.h"
 

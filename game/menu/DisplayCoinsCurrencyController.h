@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Text;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "base/Log.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/LevelConfig.h"
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "game/util/NumberFormat.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"

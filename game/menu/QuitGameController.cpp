@@ -1,5 +1,6 @@
 #include "game/menu/QuitGameController.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/SendPlayerGamestateModel.h"
@@ -7,7 +8,6 @@
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/UiSystem.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
 #include "platform/routines/Routine.h"
 
 namespace Platform {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
 
 namespace CoreEngine::Scripts::Views::Popups {
 class PopupFactory;

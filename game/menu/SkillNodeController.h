@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Button;

@@ -1,12 +1,12 @@
 #include "game/menu/SocialPopupController.h"
 
+#include "base/Log.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/LevelConfig.h"
 #include "game/ui/Vocabulary.h"
 #include "game/util/NumberFormat.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -1,10 +1,10 @@
 #include "game/player/ApplicationFocusController.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/player/SendPlayerGamestateModel.h"
-#include "platform/core/Log.h"
 #include "platform/signals/SignalBus.h"
 
 namespace CoreEngine::Scripts::HelperControllers {

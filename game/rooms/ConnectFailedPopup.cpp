@@ -1,10 +1,10 @@
 #include "game/rooms/ConnectFailedPopup.h"
 
+#include "base/Log.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
-#include "platform/core/Log.h"
 
 namespace CoreEngine::Scripts::Modules::Game {
 

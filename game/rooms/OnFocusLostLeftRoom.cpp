@@ -1,7 +1,7 @@
 #include "game/rooms/OnFocusLostLeftRoom.h"
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/IRoomSession.h"
 

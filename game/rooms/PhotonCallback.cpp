@@ -1,8 +1,8 @@
 #include "game/rooms/PhotonCallback.h"
 
+#include "base/Log.h"
 #include "game/app/analytics/IAnalytics.h"
 #include "game/app/signals/PhotonSignal.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/signals/SignalBus.h"

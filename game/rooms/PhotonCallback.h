@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
 #include "platform/di/Live.h"
 #include "platform/rooms/RoomCallbacks.h"
 

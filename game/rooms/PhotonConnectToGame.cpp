@@ -1,5 +1,6 @@
 #include "game/rooms/PhotonConnectToGame.h"
 
+#include "base/Log.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
 #include "game/bots/StarterRoom.h"
@@ -13,7 +14,6 @@
 #include "game/ui/WindowManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/tween/TweenManager.h"

@@ -1,5 +1,6 @@
 #include "game/rooms/PhotonConnectToMaster.h"
 
+#include "base/Log.h"
 #include "game/app/machine/MachineState.h"
 #include "game/player/configs/ConnectionConfig.h"
 #include "game/player/configs/DataHolder.h"
@@ -8,7 +9,6 @@
 #include "game/rooms/PhotonCallback.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/RoomClient.h"
 

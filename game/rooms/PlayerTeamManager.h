@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Subscription.h"
 #include "game/rooms/TeamEnum.h"
 #include "game/util/NotifiableValue.h"
-#include "platform/core/Subscription.h"
 #include "platform/di/IDisposable.h"
 #include "protocol/rooms/Value.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Subscription.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Math.h"
-#include "platform/core/Subscription.h"
 #include "platform/di/IDisposable.h"
 #include "platform/di/IInitializable.h"
 #include "protocol/rooms/Value.h"

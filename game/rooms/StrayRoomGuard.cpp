@@ -1,9 +1,9 @@
 #include "game/rooms/StrayRoomGuard.h"
 
+#include "base/Log.h"
 #include "game/app/machine/IState.h"
 #include "game/app/machine/MachineState.h"
 #include "game/rooms/PhotonCallback.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/IRoomSession.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "game/rooms/TeamEnum.h"
-#include "platform/core/Subscription.h"
 #include "platform/di/IDisposable.h"
 #include "platform/rooms/RoomPlayer.h"
 

@@ -1,10 +1,10 @@
 #include "game/tools/AdminDataHolder.h"
 
+#include "base/Log.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/tools/AdminUploadConfig.h"
 #include "game/util/SerializeHelper.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/Button.h"
 

@@ -1,6 +1,6 @@
 #include "game/tools/AdminUploadConfig.h"
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 
 namespace CoreEngine::Scripts::AdminPanel {
 

@@ -1,9 +1,9 @@
 #include "game/tools/DebugAddCurrencyController.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/CurrencyHelpers.h"
 #include "game/tools/DebugCurrencyGrant.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Button;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace CoreEngine::Scripts::DebugCore {
 

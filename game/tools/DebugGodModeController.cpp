@@ -1,6 +1,6 @@
 #include "game/tools/DebugGodModeController.h"
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/ui/Toggle.h"
 
 namespace CoreEngine::Scripts::DebugCore {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Button;

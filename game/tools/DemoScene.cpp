@@ -1,5 +1,6 @@
 #include "game/tools/DemoScene.h"
 
+#include "base/Log.h"
 #include "game/gameplay/Arena.h"
 #include "game/gameplay/ArrowsGamepadInput.h"
 #include "game/gameplay/CarBehavior.h"
@@ -16,7 +17,6 @@
 #include "game/tools/demo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"

@@ -1,8 +1,8 @@
 #include "game/tools/TestPopups.h"
 
+#include "base/Log.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::DebugCore {

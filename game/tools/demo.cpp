@@ -1,8 +1,8 @@
 #include "game/tools/demo.h"
 
+#include "base/Log.h"
 #include "game/gameplay/CarBehavior.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 
 namespace CoreEngine::Scripts::DebugCore {

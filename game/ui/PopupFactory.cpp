@@ -1,11 +1,11 @@
 #include "game/ui/PopupFactory.h"
 
+#include "base/Log.h"
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/PopupYesNoController.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
 

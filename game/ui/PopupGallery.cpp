@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/app/signals/PlayerSignal.h"
 #include "game/cloud/ISocialStorage.h"
@@ -19,7 +20,6 @@
 #include "platform/audio/AudioManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/di/DiContainer.h"
 #include "platform/render/Sprite.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Button;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
 
 namespace CoreEngine::Scripts::Modules::Vocabulary {
 class Vocabulary;

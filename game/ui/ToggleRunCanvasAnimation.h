@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace CoreEngine::Scripts::Utils::Animation {
 

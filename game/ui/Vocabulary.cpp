@@ -1,7 +1,7 @@
 #include "game/ui/Vocabulary.h"
 
+#include "base/Log.h"
 #include "game/util/LineBreaks.h"
-#include "platform/core/Log.h"
 
 namespace CoreEngine::Scripts::Modules::Vocabulary {
 bool Vocabulary::Init(std::string_view text) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace CoreEngine::Scripts::Utils {
 

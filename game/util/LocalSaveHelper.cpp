@@ -1,6 +1,6 @@
 #include "game/util/LocalSaveHelper.h"
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/prefs/Preferences.h"
 
 namespace CoreEngine::Scripts::Utils {

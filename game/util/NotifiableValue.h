@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
+#include "base/Subscription.h"
 #include "platform/core/CallbackList.h"
-#include "platform/core/Subscription.h"
 
 namespace CoreEngine::Scripts::Utils {
 

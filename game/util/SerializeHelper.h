@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "game/util/JsonNode.h"
 #include "game/util/ObjectReader.h"
 #include "game/util/ObjectWriter.h"
-#include "platform/core/Result.h"
 
 namespace CoreEngine::Scripts::Utils {
 

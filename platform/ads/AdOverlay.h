@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "base/Subscription.h"
 #include "platform/ads/ShowResult.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class Button;

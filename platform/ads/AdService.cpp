@@ -1,8 +1,8 @@
 #include "platform/ads/AdService.h"
 
+#include "base/Log.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace Platform::Ads {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/Log.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/tween/TweenManager.h"
 #include "protocol/backend/Calls.h"
 

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 #include <cstdint>
 #include <variant>

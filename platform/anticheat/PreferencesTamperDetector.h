@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 
 namespace Platform {
 class Preferences;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SdlAudioOutput.h"
-#include "platform/core/Log.h"
 
 namespace Platform {
 

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SoundEffects.h"
 
 namespace Platform {
 
@@ -30,7 +31,7 @@ struct PlayDef {
 /// scales every sound in them, those already playing included. Output goes to the default SDL
 /// device, or to a null output when headless or when no device opens (one log line, no error).
 /// Main thread only; the device's thread only mixes.
-class AudioManager final : public EngineSystem {
+class AudioManager final : public EngineSystem, public SoundEffects {
 public:
     explicit AudioManager(AudioManagerDef def = {});
     ~AudioManager() override;
@@ -55,6 +56,9 @@ public:
     /// Starts a clip in a category; an empty handle (and a log line) for an unknown clip or
     /// category. One-shots end by themselves; loops run until stopped.
     SoundHandle Play(const std::string& clip, std::string_view category, PlayDef def = {});
+    void PlayEffect(const std::string& clip, std::string_view category) override {
+        Play(clip, category);
+    }
     void Stop(SoundHandle sound) { _mixer.Stop(sound); }
     /// Stops every sound of a category.
     void StopCategory(std::string_view category);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/core/Math.h"
 
 namespace Platform {
@@ -19,15 +19,17 @@ int AudioMixer::AddCategory() {
 
 void AudioMixer::SetCategoryVolume(int category, float volume) {
     std::lock_guard lock(_mutex);
-    BUMPER_ASSERT(category >= 0 && category < static_cast<int>(_categories.size()),
-                  "unknown audio category");
+    if (!BUMPER_CHECK(category >= 0 && category < static_cast<int>(_categories.size()),
+                      "unknown audio category"))
+        return;
     _categories[category] = Clamp01(volume);
 }
 
 float AudioMixer::CategoryVolume(int category) const {
     std::lock_guard lock(_mutex);
-    BUMPER_ASSERT(category >= 0 && category < static_cast<int>(_categories.size()),
-                  "unknown audio category");
+    if (!BUMPER_CHECK(category >= 0 && category < static_cast<int>(_categories.size()),
+                      "unknown audio category"))
+        return 0.f;
     return _categories[category];
 }
 
@@ -35,8 +37,9 @@ SoundHandle AudioMixer::Play(AudioClipPtr clip, int category, float volume, bool
     if (!clip || clip->Samples().empty())
         return {};
     std::lock_guard lock(_mutex);
-    BUMPER_ASSERT(category >= 0 && category < static_cast<int>(_categories.size()),
-                  "unknown audio category");
+    if (!BUMPER_CHECK(category >= 0 && category < static_cast<int>(_categories.size()),
+                      "unknown audio category"))
+        return {};
     const std::uint32_t id = _nextId++;
     if (_nextId == 0)
         _nextId = 1;

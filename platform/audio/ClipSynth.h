@@ -1,18 +1,9 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/SoundEffects.h"
 
 namespace Platform {
-
-/// Names of the clips the AudioManager makes by itself.
-namespace BuiltInClips {
-inline constexpr const char* EngineLoop = "EngineLoop";
-inline constexpr const char* Crash = "Crash";
-inline constexpr const char* Pickup = "Pickup";
-inline constexpr const char* Win = "Win";
-inline constexpr const char* ButtonClick = "ButtonClick";
-inline constexpr const char* MusicLoop = "MusicLoop";
-}  // namespace BuiltInClips
 
 /// The game's short sounds and its music, synthesised rather than shipped as files. Loops end
 /// where they begin, so they repeat without a click. Same rate, same samples, every time.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Result.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Result.h"
 
 namespace Platform {
 

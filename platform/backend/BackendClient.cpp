@@ -1,4 +1,5 @@
 #include "platform/backend/BackendClient.h"
+#include "base/ThreadName.h"
 
 #include <httplib.h>
 
@@ -104,7 +105,10 @@ public:
             _clients.push_back(std::move(client));
         }
         for (std::size_t i = 0; i < count; ++i)
-            _threads.emplace_back([this, i] { Loop(i); });
+            _threads.emplace_back([this, i] {
+                SetThreadName("backend-client");
+                Loop(i);
+            });
     }
 
     ~Workers() {

@@ -1,4 +1,5 @@
 #include "platform/backend/ReachabilityProbe.h"
+#include "base/ThreadName.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -41,7 +42,10 @@ Result<std::shared_ptr<ReachabilityProbe>> ReachabilityProbe::Start(const std::s
 
 ReachabilityProbe::ReachabilityProbe(std::string host, int port, double interval, double timeout)
     : _host(std::move(host)), _port(port), _interval(interval), _timeout(timeout) {
-    _thread = std::thread([this] { Run(); });
+    _thread = std::thread([this] {
+        SetThreadName("bumper-reach");
+        Run();
+    });
 }
 
 ReachabilityProbe::~ReachabilityProbe() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "base/Result.h"
 #include "platform/core/Application.h"
-#include "platform/core/Result.h"
 
 namespace Platform::Backend {
 

@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
+#include "base/ThreadName.h"
 
 extern char** environ;
 
@@ -34,6 +35,7 @@ void Application::OpenURL(const std::string& url) {
     }
     // Nobody needs its outcome, but it must not stay behind as a zombie until we exit.
     std::thread([pid] {
+        SetThreadName("xdg-open-wait");
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -2,7 +2,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/routines/RoutineScheduler.h"
 
 namespace Platform {
 
@@ -20,20 +19,13 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled)
         return;
     _enabled = enabled;
+    GetEngine().StructureChanged();
     if (_gameObject->IsBuilt())
         GetEngine().Refresh(*_gameObject);
 }
 
 bool Component::IsActiveAndEnabled() const {
     return _enableDelivered;
-}
-
-RoutineHandle Component::StartRoutine(Routine routine) {
-    return GetEngine().Routines().Start(*this, std::move(routine));
-}
-
-void Component::StopAllRoutines() {
-    GetEngine().Routines().StopOwner(*this);
 }
 
 }  // namespace Platform

@@ -57,7 +57,8 @@ public:
     bool IsActiveAndEnabled() const;
 
     /// Starts a frame routine owned by this component: it runs at once up to its first wait
-    /// and stops for good when the component or its object is destroyed.
+    /// and stops for good when the component or its object is destroyed. Both are defined by
+    /// platform/routines.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops every routine this component started.
     void StopAllRoutines();
@@ -69,6 +70,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Transform;  // keeps poses only once it has an object
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/core/Log.h"
-#include "platform/di/DiContainer.h"
-#include "platform/routines/RoutineScheduler.h"
-#include "platform/tween/TweenManager.h"
+#include "base/Log.h"
+#include "platform/core/Injector.h"
 
 namespace Platform {
 namespace {
@@ -29,21 +27,32 @@ Engine::Engine(EngineDef def) : _def(def), _random(def.Seed) {
         _clock = std::make_unique<RealClock>();
     }
     _scenes = std::make_unique<SceneManager>(*this);
-    _routines = std::make_unique<RoutineScheduler>(*this);
-    _tweens = std::make_unique<TweenManager>(*this);
     _lastNow = _startNow = _clock->Now();
 }
 
 Engine::~Engine() {
     // Components may stop routines and tweens as they go, so scenes go first.
     _scenes->UnloadAll();
-    _routines.reset();
-    _tweens.reset();
     _systems.clear();
 }
 
 void Engine::AddSystem(std::shared_ptr<EngineSystem> system) {
-    _systems.push_back(std::move(system));
+    const int order = system->Order();
+    auto at = std::find_if(_systems.begin(), _systems.end(),
+                           [&](const auto& s) { return s->Order() > order; });
+    const auto index = static_cast<std::size_t>(at - _systems.begin());
+    _systems.insert(at, std::move(system));
+    if (_inSystemTurn && index <= _systemTurn)
+        ++_systemTurn;
+}
+
+template <typename Turn>
+void Engine::ForEachSystem(const Turn& turn) {
+    // By index: a turn may add a system (routines and tweens are made on first use).
+    _inSystemTurn = true;
+    for (_systemTurn = 0; _systemTurn < _systems.size(); ++_systemTurn)
+        turn(*_systems[_systemTurn]);
+    _inSystemTurn = false;
 }
 
 void Engine::Start(const std::string& firstScene) {
@@ -58,7 +67,8 @@ void Engine::Start(const std::string& firstScene) {
 }
 
 void Engine::Step(float seconds) {
-    BUMPER_ASSERT(_manualClock, "Engine::Step needs a manual clock");
+    if (!BUMPER_CHECK(_manualClock, "Engine::Step needs a manual clock"))
+        return;
     if (!_started)
         Start();
     _manualClock->Advance(seconds);
@@ -104,8 +114,7 @@ void Engine::Frame(double now) {
     _time.Realtime = now - _startNow;
     ++_time.FrameCount;
 
-    for (auto& system : _systems)
-        system->BeginFrame(*this);
+    ForEachSystem([&](EngineSystem& s) { s.BeginFrame(*this); });
     _queue.Drain();
     _scenes->ProcessNext();
     RunStarts();
@@ -119,8 +128,7 @@ void Engine::Frame(double now) {
         ForEachRunning(&Component::FixedUpdate);
         // Before the physics step, so its contact handlers see the time of the new pose.
         _time.FixedTime += _time.FixedDeltaTime;
-        for (auto& system : _systems)
-            system->FixedStep(*this, _time.FixedDeltaTime);
+        ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, _time.FixedDeltaTime); });
         _time.InFixedStep = false;
         _time.DeltaTime = frameDelta;
     }
@@ -128,14 +136,10 @@ void Engine::Frame(double now) {
         static_cast<float>(std::clamp(_fixedAccumulator / _time.FixedDeltaTime, 0.0, 1.0));
 
     ForEachRunning(&Component::Update);
-    for (auto& system : _systems)
-        system->AfterUpdate(*this);
-    _routines->ResumeFrame();
-    _tweens->Update(_time.DeltaTime, _time.UnscaledDeltaTime);
+    // The routines' and then the tweens' turn come after the other systems'.
+    ForEachSystem([&](EngineSystem& s) { s.AfterUpdate(*this); });
     ForEachRunning(&Component::LateUpdate);
-    for (auto& system : _systems)
-        system->Render(*this);
-    _routines->ResumeEndOfFrame();
+    ForEachSystem([&](EngineSystem& s) { s.Render(*this); });  // end-of-frame routines last
     FlushDestroys();
 }
 
@@ -189,6 +193,7 @@ void Engine::RemoveRunning(Component& component) {
 }
 
 void Engine::Refresh(GameObject& object) {
+    ++_structureRevision;
     if (!object._built)
         return;
     const bool active = object.ActiveInHierarchy();
@@ -222,7 +227,7 @@ void Engine::Refresh(GameObject& object) {
 }
 
 GameObject& Engine::Instantiate(const TemplateBuilder& build, std::string name, Transform* parent,
-                                DiContainer* container, Scene* scene) {
+                                Injector* container, Scene* scene) {
     if (parent)
         scene = &parent->GetGameObject().GetScene();
     if (!scene)
@@ -232,7 +237,7 @@ GameObject& Engine::Instantiate(const TemplateBuilder& build, std::string name, 
     if (parent)
         root.GetTransform().SetParent(parent, false);
     build(root);
-    FinishBuild(root, container ? container : scene->Container());
+    FinishBuild(root, container ? container : scene->ContainerInjector());
     return root;
 }
 
@@ -245,11 +250,11 @@ GameObject& Engine::BeginObject(Scene& scene, std::string name,
     return ref;
 }
 
-void Engine::FinishBuild(GameObject& root, DiContainer* container) {
+void Engine::FinishBuild(GameObject& root, Injector* container) {
     FinishBuildMany({&root}, container);
 }
 
-void Engine::FinishBuildMany(const std::vector<GameObject*>& roots, DiContainer* container) {
+void Engine::FinishBuildMany(const std::vector<GameObject*>& roots, Injector* container) {
     std::vector<Ref<GameObject>> ready;
     for (GameObject* root : roots) {
         // Inside a larger build the outer one finishes the whole tree.
@@ -272,7 +277,7 @@ void Engine::FinishBuildMany(const std::vector<GameObject*>& roots, DiContainer*
             Refresh(*root);
 }
 
-void Engine::InjectTree(GameObject& object, DiContainer* container) {
+void Engine::InjectTree(GameObject& object, Injector* container) {
     for (std::size_t i = 0; i < object._components.size(); ++i) {
         Component* c = object._components[i].get();
         if (c->_constructed)
@@ -289,7 +294,7 @@ void Engine::InjectTree(GameObject& object, DiContainer* container) {
 void Engine::AfterAttach(Component& component) {
     GameObject& object = component.GetGameObject();
     component._constructed = true;
-    if (DiContainer* container = object.GetScene().Container())
+    if (Injector* container = object.GetScene().ContainerInjector())
         container->InjectComponent(component);
     component.Construct();
     Refresh(object);
@@ -308,8 +313,9 @@ void Engine::Destroy(GameObject& object) {
 }
 
 void Engine::Destroy(Component& component) {
-    BUMPER_ASSERT(&component != &component.GetGameObject().GetTransform(),
-                  "a Transform is destroyed with its object");
+    if (!BUMPER_CHECK(&component != &component.GetGameObject().GetTransform(),
+                      "a Transform is destroyed with its object"))
+        return;
     _destroyComponents.emplace_back(&component);
 }
 
@@ -349,7 +355,8 @@ void Engine::NotifyDestroyTree(GameObject& object) {
         if (c->_destroyed)
             continue;
         c->_destroyed = true;
-        _routines->StopOwner(*c);
+        for (std::size_t i = 0; i < _systems.size(); ++i)
+            _systems[i]->ComponentDestroyed(*c);
         if (c->_awoken)
             c->OnDestroy();
     }
@@ -358,6 +365,7 @@ void Engine::NotifyDestroyTree(GameObject& object) {
 }
 
 void Engine::DestroyNow(GameObject& object) {
+    ++_structureRevision;
     DisableTree(object);
     NotifyDestroyTree(object);
     auto& siblings = Transform::SiblingsOf(object);
@@ -370,6 +378,7 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::DestroyComponentNow(Component& component) {
+    ++_structureRevision;
     if (component._enableDelivered) {
         component._enableDelivered = false;
         RemoveRunning(component);
@@ -378,7 +387,8 @@ void Engine::DestroyComponentNow(Component& component) {
     RemoveRunning(component);
     if (!component._destroyed) {
         component._destroyed = true;
-        _routines->StopOwner(component);
+        for (std::size_t i = 0; i < _systems.size(); ++i)
+            _systems[i]->ComponentDestroyed(component);
         if (component._awoken)
             component.OnDestroy();
     }

@@ -15,6 +15,8 @@
 
 namespace Platform {
 
+class Component;
+class Injector;
 class RoutineScheduler;
 class TweenManager;
 
@@ -22,6 +24,9 @@ class TweenManager;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    /// Systems take each turn in rising order, and in the order added within one order. Frame
+    /// routines and tweens are systems too, after all others (RoutineOrder, TweenOrder).
+    virtual int Order() const { return 0; }
     /// Start of the frame, before queued work and scene changes: input and window events.
     virtual void BeginFrame(Engine&) {}
     /// After the components' FixedUpdate of each fixed step: the physics step.
@@ -30,6 +35,11 @@ public:
     virtual void AfterUpdate(Engine&) {}
     /// After LateUpdate: drawing.
     virtual void Render(Engine&) {}
+    /// A component is being destroyed: forget what the system keeps for it.
+    virtual void ComponentDestroyed(const Component&) {}
+
+    static constexpr int RoutineOrder = 1000;
+    static constexpr int TweenOrder = 1001;
 };
 
 /// Settings of an engine, fixed when it is made.
@@ -67,9 +77,11 @@ public:
     Random& GetRandom() { return _random; }
     Application& App() { return _application; }
     MainThreadQueue& Queue() { return _queue; }
-    RoutineScheduler& Routines() { return *_routines; }
-    TweenManager& Tweens() { return *_tweens; }
+    /// Made on first use; defined by platform/routines and platform/tween, which sit above core.
+    RoutineScheduler& Routines();
+    TweenManager& Tweens();
 
+    /// Safe during a frame: a system added in a turn before its own order takes that turn.
     void AddSystem(std::shared_ptr<EngineSystem> system);
     template <typename T>
     T* GetSystem() const {
@@ -94,13 +106,13 @@ public:
     /// optional parent: built inactive, every component injected from `container` (or the
     /// scene's) and constructed, then woken.
     GameObject& Instantiate(const TemplateBuilder& build, std::string name,
-                            Transform* parent = nullptr, DiContainer* container = nullptr,
+                            Transform* parent = nullptr, Injector* container = nullptr,
                             Scene* scene = nullptr);
     /// Starts an unbuilt root object for code that fills it by hand; finish with FinishBuild.
     GameObject& BeginObject(Scene& scene, std::string name,
                             std::unique_ptr<Transform> transform = nullptr);
     /// Injects, constructs and wakes an unbuilt tree (see Instantiate).
-    void FinishBuild(GameObject& root, DiContainer* container);
+    void FinishBuild(GameObject& root, Injector* container);
 
     /// Destroys the object and its children at the end of the frame.
     void Destroy(GameObject& object);
@@ -138,6 +150,17 @@ public:
     /// Number of components currently running their per-frame calls.
     std::size_t RunningComponentCount() const;
 
+    /// Moves on whenever the object trees change in a way a walk over them would see: an object
+    /// built, destroyed, activated, tagged, reparented or reordered, a component added, removed,
+    /// enabled or disabled, a scene loaded or unloaded. What is collected by walking the trees
+    /// may be kept while it stays the same.
+    std::uint64_t StructureRevision() const { return _structureRevision; }
+    void StructureChanged() { ++_structureRevision; }
+    /// Moves on whenever a transform's local pose or parent changes, so that world poses found
+    /// since can be kept (never 0).
+    std::uint64_t PoseRevision() const { return _poseRevision; }
+    void PosesMoved() { ++_poseRevision; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -148,8 +171,8 @@ private:
     void RunStarts();
     void ForEachRunning(void (Component::*call)());
     void Refresh(GameObject& object);  // deliver Awake/OnEnable/OnDisable after a change
-    void FinishBuildMany(const std::vector<GameObject*>& roots, DiContainer* container);
-    void InjectTree(GameObject& object, DiContainer* container);
+    void FinishBuildMany(const std::vector<GameObject*>& roots, Injector* container);
+    void InjectTree(GameObject& object, Injector* container);
     void AfterAttach(Component& component);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -158,6 +181,8 @@ private:
     void RemoveRunning(Component& component);
     void FlushDestroys();
     void NotifyAwake(const std::function<void(Component&)>& call);
+    template <typename Turn>
+    void ForEachSystem(const Turn& turn);
 
     EngineDef _def;
     std::unique_ptr<Clock> _clock;
@@ -171,10 +196,14 @@ private:
     Application _application;
     MainThreadQueue _queue;
     std::unique_ptr<SceneManager> _scenes;
-    std::unique_ptr<RoutineScheduler> _routines;
-    std::unique_ptr<TweenManager> _tweens;
+    EngineSystem* _routines = nullptr;  // owned by _systems
+    EngineSystem* _tweens = nullptr;
     std::vector<std::shared_ptr<EngineSystem>> _systems;
+    std::size_t _systemTurn = 0;  // index of the system taking its turn, while one does
+    bool _inSystemTurn = false;
 
+    std::uint64_t _structureRevision = 0;
+    std::uint64_t _poseRevision = 1;
     std::vector<Component*> _running;  // active and enabled; null holes until compacted
     std::size_t _runningHoles = 0;
     int _iterating = 0;

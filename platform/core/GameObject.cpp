@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace Platform {
@@ -32,10 +32,16 @@ bool GameObject::ActiveInHierarchy() const {
     return true;
 }
 
+void GameObject::SetTag(std::string tag) {
+    _tag = std::move(tag);
+    _engine->StructureChanged();  // what is found by tag
+}
+
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active)
         return;
     _activeSelf = active;
+    _engine->StructureChanged();
     if (_built)
         _engine->Refresh(*this);
 }
@@ -46,6 +52,7 @@ GameObject& GameObject::CreateChildWith(std::string name, std::unique_ptr<Transf
     child->_parent = this;
     GameObject& ref = *child;
     _children.push_back(std::move(child));
+    _engine->StructureChanged();
     return ref;
 }
 
@@ -66,6 +73,7 @@ void GameObject::DontDestroyOnLoad() {
     roots.erase(it);
     Transform::MoveToScene(*this, persistent);
     persistent._roots.push_back(std::move(owned));
+    _engine->StructureChanged();
 }
 
 void GameObject::SwapTransform(std::unique_ptr<Transform> transform) {
@@ -74,6 +82,7 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> transform) {
     transform->_localPosition = _transform->_localPosition;
     transform->_localRotation = _transform->_localRotation;
     transform->_localScale = _transform->_localScale;
+    _engine->PosesMoved();
     transform->_gameObject = this;
     _transform = transform.get();
     _components.front() = std::move(transform);

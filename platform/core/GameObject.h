@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
@@ -24,7 +24,7 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
 
     bool ActiveSelf() const { return _activeSelf; }

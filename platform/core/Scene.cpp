@@ -14,6 +14,7 @@ GameObject& Scene::CreateObjectWith(std::string name, std::unique_ptr<Transform>
                                                std::move(transform), !_building);
     GameObject& ref = *object;
     _roots.push_back(std::move(object));
+    _engine->StructureChanged();
     return ref;
 }
 

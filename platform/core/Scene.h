@@ -10,6 +10,7 @@
 namespace Platform {
 
 class DiContainer;
+class Injector;
 
 /// A loaded scene: its root objects and, when the game gives it one, its service container.
 class Scene {
@@ -35,7 +36,13 @@ public:
 
     /// The container that injects this scene's components; null when the scene has none.
     DiContainer* Container() const { return _container.get(); }
-    void SetContainer(std::shared_ptr<DiContainer> container) { _container = std::move(container); }
+    /// Takes a DiContainer; a template, so that core sees only the Injector it is.
+    template <typename Container>
+    void SetContainer(std::shared_ptr<Container> container) {
+        _injector = container.get();
+        _container = std::move(container);
+    }
+    Injector* ContainerInjector() const { return _injector; }
     /// Runs after the scene's objects are destroyed when it unloads (a container's Dispose).
     void OnUnloaded(std::function<void()> handler) {
         _unloadHandlers.push_back(std::move(handler));
@@ -54,6 +61,7 @@ private:
     bool _building = false;
     std::vector<std::unique_ptr<GameObject>> _roots;
     std::shared_ptr<DiContainer> _container;
+    Injector* _injector = nullptr;  // the same object as _container
     std::vector<std::function<void()>> _unloadHandlers;
 };
 

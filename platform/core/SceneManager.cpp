@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace Platform {
 
@@ -13,7 +13,8 @@ SceneManager::SceneManager(Engine& engine)
 SceneManager::~SceneManager() = default;
 
 void SceneManager::Register(std::string name, Builder builder) {
-    BUMPER_ASSERT(!IsRegistered(name), "scene registered twice");
+    if (!BUMPER_CHECK(!IsRegistered(name), "scene registered twice"))
+        return;
     _registered.push_back({std::move(name), std::move(builder)});
 }
 
@@ -111,6 +112,7 @@ void SceneManager::Load(const std::string& name) {
         DestroyScene(std::move(old));
     }
     _loaded.push_back(std::make_unique<Scene>(_engine, name, index));
+    _engine.StructureChanged();
     Scene& scene = *_loaded.back();
     scene._building = true;
     _registered[index].Build(scene);
@@ -119,7 +121,7 @@ void SceneManager::Load(const std::string& name) {
     for (const auto& root : scene._roots)
         if (!root->IsBuilt())
             roots.push_back(root.get());
-    _engine.FinishBuildMany(roots, scene.Container());
+    _engine.FinishBuildMany(roots, scene.ContainerInjector());
 }
 
 void SceneManager::Unload(Scene* scene) {
@@ -133,6 +135,7 @@ void SceneManager::Unload(Scene* scene) {
 }
 
 void SceneManager::DestroyScene(std::unique_ptr<Scene> scene) {
+    _engine.StructureChanged();
     for (const auto& root : scene->_roots)
         _engine.DisableTree(*root);
     for (const auto& root : scene->_roots)

@@ -19,45 +19,87 @@ void Transform::MoveToScene(GameObject& object, Scene& scene) {
         MoveToScene(*child, scene);
 }
 
+Vec3 Transform::WorldPose::Apply(Vec3 local) const {
+    const Vec3 scaled = Vec3::Scale(local, Scale);
+    const Vec2 turned = scaled.XY().Rotated(Rotation);
+    return {Position.x + turned.x, Position.y + turned.y, Position.z + scaled.z};
+}
+
+Transform::WorldPose Transform::World() const {
+    const std::uint64_t revision = _gameObject ? GetEngine().PoseRevision() : 0;
+    if (revision != 0 && _worldRevision == revision)
+        return _world;
+    WorldPose pose{_localPosition, _localRotation, _localScale};
+    if (const Transform* parent = Parent()) {
+        const WorldPose above = parent->World();
+        pose = {above.Apply(_localPosition), above.Rotation + _localRotation,
+                Vec3::Scale(above.Scale, _localScale)};
+    }
+    _world = pose;
+    _worldRevision = revision;
+    return pose;
+}
+
+void Transform::Moved() {
+    if (_gameObject)
+        GetEngine().PosesMoved();
+}
+
+void Transform::SetLocalPosition(Vec3 position) {
+    const bool changed = position != _localPosition;
+    _localPosition = position;
+    if (changed)
+        Moved();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    const bool changed = degrees != _localRotation;
+    _localRotation = degrees;
+    if (changed)
+        Moved();
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+    const bool changed = scale != _localScale;
+    _localScale = scale;
+    if (changed)
+        Moved();
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Vec3 scaled = Vec3::Scale(local, LossyScale());
-    const Vec2 turned = scaled.XY().Rotated(Rotation());
-    const Vec3 origin = Position();
-    return {origin.x + turned.x, origin.y + turned.y, origin.z + scaled.z};
+    return World().Apply(local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const Vec3 origin = Position();
-    const Vec2 turned = (world - origin).XY().Rotated(-Rotation());
-    const Vec3 scale = LossyScale();
+    const WorldPose pose = World();
+    const Vec3 origin = pose.Position;
+    const Vec2 turned = (world - origin).XY().Rotated(-pose.Rotation);
+    const Vec3 scale = pose.Scale;
     auto divide = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.f; };
     return {divide(turned.x, scale.x), divide(turned.y, scale.y),
             divide(world.z - origin.z, scale.z)};
 }
 
 Vec3 Transform::Position() const {
-    const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+    return World().Position;
 }
 
 void Transform::SetPosition(Vec3 position) {
     const Transform* parent = Parent();
-    _localPosition = parent ? parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
 }
 
 float Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? parent->Rotation() + _localRotation : _localRotation;
+    return World().Rotation;
 }
 
 void Transform::SetRotation(float degrees) {
     const Transform* parent = Parent();
-    _localRotation = parent ? degrees - parent->Rotation() : degrees;
+    SetLocalRotation(parent ? degrees - parent->Rotation() : degrees);
 }
 
 Vec3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? Vec3::Scale(parent->LossyScale(), _localScale) : _localScale;
+    return World().Scale;
 }
 
 Vec2 Transform::Up() const {
@@ -92,6 +134,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     oldSiblings.erase(it);
 
     self._parent = newParent;
+    Moved();
     if (newParent) {
         if (&newParent->GetScene() != &self.GetScene())
             MoveToScene(self, newParent->GetScene());
@@ -99,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         self._scene->_roots.push_back(std::move(owned));
     }
+    self.GetEngine().StructureChanged();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -150,6 +194,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> owned = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, std::move(owned));
+    GetGameObject().GetEngine().StructureChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -169,8 +214,12 @@ void Transform::SetStepPoses(Vec2 previousPosition, float previousRotation, Vec2
 }
 
 void Transform::DrawnPose(Vec3& position, float& rotation) const {
-    position = Position();
-    rotation = Rotation();
+    DrawnPose(World(), position, rotation);
+}
+
+void Transform::DrawnPose(const WorldPose& world, Vec3& position, float& rotation) const {
+    position = world.Position;
+    rotation = world.Rotation;
     const Transform* mover = this;
     while (mover && !mover->_steps)
         mover = mover->Parent();

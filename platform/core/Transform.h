@@ -18,11 +18,11 @@ class Scene;
 class Transform : public Component {
 public:
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 position) { _localPosition = position; }
+    void SetLocalPosition(Vec3 position);
     float LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(float degrees) { _localRotation = degrees; }
+    void SetLocalRotation(float degrees);
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 scale) { _localScale = scale; }
+    void SetLocalScale(Vec3 scale);
 
     Vec3 Position() const;
     void SetPosition(Vec3 position);
@@ -36,6 +36,15 @@ public:
     /// Unit vector of the object's local +x axis in the world.
     Vec2 Right() const;
     Vec3 TransformPoint(Vec3 local) const;
+    /// Position, Rotation and LossyScale found in one walk up the hierarchy.
+    struct WorldPose {
+        Vec3 Position;
+        float Rotation;
+        Vec3 Scale;
+        /// TransformPoint by this pose.
+        Vec3 Apply(Vec3 local) const;
+    };
+    WorldPose World() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     Transform* Parent() const;
@@ -61,6 +70,8 @@ public:
     /// Degrees, as Rotation.
     float DrawnRotation() const;
     void DrawnPose(Vec3& position, float& rotation) const;
+    /// DrawnPose for a caller that has the world pose (World()) already.
+    void DrawnPose(const WorldPose& world, Vec3& position, float& rotation) const;
 
     /// Set by a simulated body after each physics step: its world pose before and after it.
     void SetStepPoses(Vec2 previousPosition, float previousRotation, Vec2 position, float rotation);
@@ -76,9 +87,15 @@ private:
     static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
     static void MoveToScene(GameObject& object, Scene& scene);
 
+    void Moved();
+
     Vec3 _localPosition;
     float _localRotation = 0.f;
     Vec3 _localScale = Vec3::One();
+    // The world pose at a pose revision of the engine (0: none kept); a UI frame asks for the
+    // poses of every element and of their parents.
+    mutable WorldPose _world{};
+    mutable std::uint64_t _worldRevision = 0;
 
     struct StepPoses {
         Vec2 PreviousPosition;

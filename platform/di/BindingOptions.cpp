@@ -1,6 +1,6 @@
 #include "platform/di/BindingOptions.h"
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/di/DiContainer.h"
 
 namespace Platform {

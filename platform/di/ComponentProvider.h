@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Injector.h"
 #include "platform/core/Ref.h"
 #include "platform/di/Provider.h"
 #include "platform/di/ResolveChain.h"
@@ -19,7 +20,7 @@ namespace Platform {
 template <typename T>
 class ComponentProvider final : public Provider {
 public:
-    ComponentProvider(DiContainer& container, Engine* engine, Scene* scene)
+    ComponentProvider(Injector& container, Engine* engine, Scene* scene)
         : _container(container), _engine(engine), _scene(scene) {}
 
     std::shared_ptr<void> Get() override {
@@ -46,7 +47,7 @@ public:
     }
 
 private:
-    DiContainer& _container;
+    Injector& _container;
     Engine* _engine;
     Scene* _scene;
     Ref<T> _component;

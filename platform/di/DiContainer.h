@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Injector.h"
 #include "platform/di/Binding.h"
 #include "platform/di/Injection.h"
 #include "platform/di/TypeName.h"
@@ -36,7 +37,7 @@ class ConcreteBinder;
 /// Always held in a std::shared_ptr (CreateRoot, CreateChild). What it makes must not hold a
 /// shared_ptr to it: keep the DiContainer& given to Inject as a plain pointer, or a Live<T>.
 /// Main thread only.
-class DiContainer : public std::enable_shared_from_this<DiContainer> {
+class DiContainer final : public std::enable_shared_from_this<DiContainer>, public Injector {
     struct Private {};
 
 public:
@@ -117,7 +118,7 @@ public:
     }
     /// Injects one component of an object being built (the engine calls this); Construct is
     /// the engine's to call.
-    void InjectComponent(Component& component);
+    void InjectComponent(Component& component) override;
     /// Builds an object tree from a template, every component injected from this container,
     /// in this container's scene (the parent's scene when a parent is given; for the root, the
     /// active scene). Needs an engine.

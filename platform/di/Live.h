@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/di/DiContainer.h"
 
 namespace Platform {

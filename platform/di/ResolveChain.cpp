@@ -1,6 +1,6 @@
 #include "platform/di/ResolveChain.h"
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/di/DiError.h"
 #include "platform/di/TypeName.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "platform/input/IInputSource.h"
 #include "platform/input/InputEvent.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Platform {
 

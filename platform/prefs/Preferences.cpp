@@ -9,7 +9,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/prefs/DurableFile.h"
 
 namespace Platform {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "platform/core/CallbackList.h"
-#include "platform/core/Result.h"
 #include "platform/prefs/PreferencesCodec.h"
 
 namespace Platform {

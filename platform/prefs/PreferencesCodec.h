@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Platform {
 

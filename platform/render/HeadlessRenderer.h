@@ -2,9 +2,8 @@
 
 #include <string>
 
+#include "platform/render/SdlHandles.h"
 #include "platform/render/SdlRenderer.h"
-
-struct SDL_Surface;
 
 namespace Platform {
 
@@ -32,8 +31,8 @@ public:
     Color PixelAt(int x, int y);
 
 private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _native = nullptr;
+    SurfacePtr _surface;
+    RendererPtr _native;  // after _surface: draws into it, so goes first
     int _width;
     int _height;
 };

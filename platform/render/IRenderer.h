@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Result.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextAnchor.h"
 
@@ -54,6 +54,10 @@ public:
     virtual int OutputHeight() const = 0;
     /// True when a real window shows the frames.
     virtual bool HasWindow() const = 0;
+    /// Whether the output still shows the frame presented last, so that the same picture need
+    /// not be drawn again: false once a window was uncovered, resized or restored, and for
+    /// outputs that keep nothing.
+    virtual bool ShowsLastFrame() const { return false; }
 
     /// Starts a frame: fills everything with the colour.
     virtual void Clear(Color colour) = 0;

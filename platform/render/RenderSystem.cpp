@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -25,7 +25,10 @@ void Collect(const GameObject& object, std::vector<SpriteRenderer*>& out) {
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<IRenderer> renderer, RenderDef def)
-    : _renderer(std::move(renderer)), _def(def) {}
+    : _renderer(std::move(renderer)), _def(def) {
+    if (_renderer->HasWindow())
+        _recorder = std::make_unique<FrameRecorder>(*_renderer);
+}
 
 void RenderSystem::AddLayer(std::shared_ptr<IRenderLayer> layer) {
     _layers.push_back(std::move(layer));
@@ -44,15 +47,16 @@ void RenderSystem::Render(Engine& engine) {
     if (_def.DrawOnlyForScreenshots && _shots.empty())
         return;
     const ScreenMapping mapping = Mapping();
-    DrawWorld(engine, mapping);
+    IRenderer& target = _recorder ? static_cast<IRenderer&>(*_recorder) : *_renderer;
+    DrawWorld(engine, target, mapping);
     for (const auto& layer : _layers)
-        layer->DrawLayer(engine, *_renderer, mapping);
+        layer->DrawLayer(engine, target, mapping);
     ++_stats.FramesDrawn;
 
     auto shots = std::move(_shots);
     _shots.clear();
     for (auto& shot : shots) {
-        Result<void> result = _renderer->SaveScreenshot(shot.Path);
+        Result<void> result = target.SaveScreenshot(shot.Path);
         if (result)
             Log::Info("RenderSystem: screenshot written to " + shot.Path);
         else
@@ -60,11 +64,19 @@ void RenderSystem::Render(Engine& engine) {
         if (shot.Done)
             shot.Done(result);
     }
-    _renderer->Present();
+    target.Present();
+    if (_recorder && !_recorder->LastFrameDrawn())
+        ++_stats.FramesUnchanged;
 }
 
-void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
-    const Camera* camera = Camera::Main(engine);
+void RenderSystem::DrawWorld(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping) {
+    // The search walks every object: done again only when the trees changed.
+    if (!_cameraFound || _cameraRevision != engine.StructureRevision()) {
+        _camera = Camera::Main(engine);
+        _cameraRevision = engine.StructureRevision();
+        _cameraFound = true;
+    }
+    const Camera* camera = _camera;
     const Color background = camera ? camera->Background : _def.NoCamera;
     const Vec2 topLeft = mapping.ToOutput({0.f, Screen::Height});
     const Vec2 bottomRight = mapping.ToOutput({Screen::Width, 0.f});
@@ -72,9 +84,9 @@ void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
     const bool bars = topLeft.x >= 0.5f || topLeft.y >= 0.5f ||
                       bottomRight.x <= static_cast<float>(mapping.OutputWidth) - 0.5f ||
                       bottomRight.y <= static_cast<float>(mapping.OutputHeight) - 0.5f;
-    _renderer->Clear(bars ? _def.Letterbox : background);
+    renderer.Clear(bars ? _def.Letterbox : background);
     if (bars)
-        _renderer->FillRect(topLeft, bottomRight, background);
+        renderer.FillRect(topLeft, bottomRight, background);
     _stats.Sprites = 0;
     if (!camera)
         return;
@@ -118,7 +130,7 @@ void RenderSystem::DrawWorld(Engine& engine, const ScreenMapping& mapping) {
         Quad quad;
         for (int i = 0; i < 4; ++i)
             quad.Corners[i] = mapping.ToOutput(centre.XY() + local[i].Rotated(turn));
-        _renderer->DrawSprite(sprite->Sprite, quad, tint);
+        renderer.DrawSprite(sprite->Sprite, quad, tint);
         ++_stats.Sprites;
     }
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Result.h"
+#include "platform/render/FrameRecorder.h"
 #include "platform/render/IRenderLayer.h"
 #include "platform/render/IRenderer.h"
 #include "platform/render/Screen.h"
 
 namespace Platform {
 
+class Camera;
 class SpriteRenderer;
 
 /// Settings of the render system.
@@ -30,10 +33,13 @@ struct RenderDef {
 struct RenderStats {
     int Sprites = 0;  ///< world sprites drawn (after culling)
     int FramesDrawn = 0;
+    /// Of those, frames the same as the one a window showed already, so not painted again.
+    int FramesUnchanged = 0;
 };
 
 /// Draws each frame in the Render hook: the world sprites through the main camera, then the
-/// layers (the UI canvases) in the order added, then shows it.
+/// layers (the UI canvases) in the order added, then shows it. A window is painted only when
+/// the frame differs from the one it shows (FrameRecorder).
 class RenderSystem final : public EngineSystem {
 public:
     explicit RenderSystem(std::unique_ptr<IRenderer> renderer, RenderDef def = {});
@@ -59,13 +65,17 @@ private:
         std::string Path;
         std::function<void(const Result<void>&)> Done;
     };
-    void DrawWorld(Engine& engine, const ScreenMapping& mapping);
+    void DrawWorld(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping);
 
     std::unique_ptr<IRenderer> _renderer;
+    std::unique_ptr<FrameRecorder> _recorder;  // with a window: what the frame is drawn on
     RenderDef _def;
     std::vector<std::shared_ptr<IRenderLayer>> _layers;
     std::vector<Shot> _shots;
     std::vector<SpriteRenderer*> _visible;  // reused each frame
+    const Camera* _camera = nullptr;
+    std::uint64_t _cameraRevision = 0;
+    bool _cameraFound = false;
     RenderStats _stats;
 };
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpritePath.h"
 #include "platform/render/SpriteShapes.h"
@@ -35,6 +35,20 @@ bool AxisAligned(const Quad& q) {
            c[1].x > c[0].x && c[3].y > c[0].y;
 }
 
+// Takes the entries that match out of the cache and hands their textures to the draw list, which
+// destroys each once no waiting call uses it.
+template <typename Cache, typename Match>
+void ReleaseWhere(Cache& cache, DrawList& calls, const Match& match) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (!match(it->second)) {
+            ++it;
+            continue;
+        }
+        calls.Release(it->second.Texture.release());
+        it = cache.erase(it);
+    }
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(std::string assetsRoot)
@@ -49,18 +63,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::ReleaseTextures() {
     _calls->Discard();
-    for (auto& [name, sprite] : _sprites) {
-        if (sprite.Texture)
-            SDL_DestroyTexture(sprite.Texture);
-        SDL_FreeSurface(sprite.Pixels);
-    }
-    for (auto& [key, tinted] : _tinted)
-        if (tinted.Texture)
-            SDL_DestroyTexture(tinted.Texture);
     _tinted.clear();
-    for (auto& [owner, text] : _texts)
-        if (text.Texture)
-            SDL_DestroyTexture(text.Texture);
     _sprites.clear();
     _texts.clear();
 }
@@ -81,13 +84,13 @@ void SdlRenderer::Drawn() {
         Flush();
 }
 
-SDL_Texture* SdlRenderer::Upload(SDL_Surface* surface) {
+TexturePtr SdlRenderer::Upload(SDL_Surface* surface) {
     if (!surface)
         return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    TexturePtr texture(SDL_CreateTextureFromSurface(_renderer, surface));
     if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     }
     return texture;
 }
@@ -97,16 +100,16 @@ const SdlRenderer::LoadedSprite& SdlRenderer::Load(const Sprite& sprite) {
     if (auto it = _sprites.find(name); it != _sprites.end())
         return it->second;
     LoadedSprite loaded;
-    SDL_Surface* surface = nullptr;
+    SurfacePtr surface;
     if (SpriteShapes::IsShape(name)) {
         ShapeImage shape = SpriteShapes::Make(name);
-        surface = shape.Surface;
+        surface = std::move(shape.Surface);
         loaded.Info.Border = shape.Border;
     } else {
         auto path = SpritePath::Resolve(_assetsRoot, name);
         if (!path)
             Log::Warning("SdlRenderer: " + path.ErrorText());
-        else if (!(surface = IMG_Load(path.Value().c_str())))
+        else if (surface.reset(IMG_Load(path.Value().c_str())); !surface)
             Log::Warning("SdlRenderer: cannot load sprite '" + name + "' from " + path.Value() +
                          ": " + IMG_GetError());
     }
@@ -116,12 +119,11 @@ const SdlRenderer::LoadedSprite& SdlRenderer::Load(const Sprite& sprite) {
     if (surface) {
         loaded.Info.Width = surface->w;
         loaded.Info.Height = surface->h;
-        loaded.Texture = Upload(surface);
+        loaded.Texture = Upload(surface.get());
         if (_bakeTints)
-            loaded.Pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
+            loaded.Pixels.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
     }
-    return _sprites.emplace(name, loaded).first->second;
+    return _sprites.emplace(name, std::move(loaded)).first->second;
 }
 
 SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sprite, Color tint) {
@@ -132,8 +134,8 @@ SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sp
     TintedSprite& entry = _tinted[key];
     entry.LastUsed = _frame;
     if (entry.Texture || !sprite.Pixels)
-        return entry.Texture;
-    SDL_Surface* copy = SDL_DuplicateSurface(sprite.Pixels);
+        return entry.Texture.get();
+    SurfacePtr copy(SDL_DuplicateSurface(sprite.Pixels.get()));
     if (!copy)
         return nullptr;
     for (int y = 0; y < copy->h; ++y) {
@@ -142,9 +144,8 @@ SDL_Texture* SdlRenderer::Tinted(const std::string& name, const LoadedSprite& sp
             for (int k = 0; k < 4; ++k)
                 row[x * 4 + k] = static_cast<Uint8>(row[x * 4 + k] * rgba[k] / 255);
     }
-    entry.Texture = Upload(copy);
-    SDL_FreeSurface(copy);
-    return entry.Texture;
+    entry.Texture = Upload(copy.get());
+    return entry.Texture.get();
 }
 
 SpriteInfo SdlRenderer::Describe(const Sprite& sprite) {
@@ -198,7 +199,7 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, f
 void SdlRenderer::DrawSprite(const Sprite& sprite, const Quad& quad, Color tint, float sliceScale) {
     const LoadedSprite& loaded = Load(sprite);
     const SpriteInfo& info = loaded.Info;
-    SDL_Texture* texture = loaded.Texture;
+    SDL_Texture* texture = loaded.Texture.get();
     if (_bakeTints && loaded.Pixels && tint.a > 0.f && tint != Color::White()) {
         if (SDL_Texture* tinted =
                 Tinted(sprite.Empty() ? Sprites::Square.Name : sprite.Name, loaded, tint)) {
@@ -255,13 +256,12 @@ void SdlRenderer::DrawText(const TextDraw& text) {
         HorizontalFraction(cached.Style.Alignment) == HorizontalFraction(style.Alignment) &&
         cached.Style.Bold == style.Bold;
     if (!same) {
-        _calls->Release(cached.Texture);
-        cached = CachedText{text.Owner->LifeToken(), std::string(text.Text), style};
-        if (SDL_Surface* surface = _rasterizer.Render(text.Text, style)) {
+        _calls->Release(cached.Texture.release());
+        cached = CachedText{text.Owner->LifeToken(), std::string(text.Text), style, nullptr};
+        if (SurfacePtr surface = _rasterizer.Render(text.Text, style)) {
             cached.Width = surface->w;
             cached.Height = surface->h;
-            cached.Texture = Upload(surface);
-            SDL_FreeSurface(surface);
+            cached.Texture = Upload(surface.get());
         }
         ++_textRenders;
     }
@@ -276,20 +276,19 @@ void SdlRenderer::DrawText(const TextDraw& text) {
         return Along(text.Placement, x / text.RectPixels.x, y / text.RectPixels.y);
     };
     const Quad quad{{at(x0, y0), at(x0 + w, y0), at(x0 + w, y0 + h), at(x0, y0 + h)}};
-    DrawQuad(cached.Texture, 0, 0, 1, 1, quad, Color::White().WithAlpha(text.Alpha * text.Colour.a),
-             cached.Width, cached.Height);
+    DrawQuad(cached.Texture.get(), 0, 0, 1, 1, quad,
+             Color::White().WithAlpha(text.Alpha * text.Colour.a), cached.Width, cached.Height);
 }
 
 Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
     Flush();
     const int w = OutputWidth();
     const int h = OutputHeight();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot)
         return Error{std::string("screenshot: ") + SDL_GetError()};
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                              shot->pitch) != 0) {
-        SDL_FreeSurface(shot);
         return Error{std::string("screenshot: cannot read the frame: ") + SDL_GetError()};
     }
     // The frame is opaque; read-back alpha can be anything on some drivers.
@@ -298,8 +297,7 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
         for (int x = 0; x < w; ++x)
             row[x * 4 + 3] = 255;
     }
-    const int saved = IMG_SavePNG(shot, path.c_str());
-    SDL_FreeSurface(shot);
+    const int saved = IMG_SavePNG(shot.get(), path.c_str());
     if (saved != 0)
         return Error{"screenshot: cannot write " + path + ": " + IMG_GetError()};
     return {};
@@ -309,18 +307,9 @@ void SdlRenderer::Present() {
     Show();
     // Tinted copies unused for a few seconds go (fades leave a trail of them).
     ++_frame;
-    std::erase_if(_tinted, [this](auto& entry) {
-        if (_frame - entry.second.LastUsed < 120)
-            return false;
-        _calls->Release(entry.second.Texture);
-        return true;
-    });
-    std::erase_if(_texts, [this](auto& entry) {
-        if (!entry.second.Life.expired())
-            return false;
-        _calls->Release(entry.second.Texture);
-        return true;
-    });
+    ReleaseWhere(_tinted, *_calls,
+                 [this](const TintedSprite& t) { return _frame - t.LastUsed >= 120; });
+    ReleaseWhere(_texts, *_calls, [](const CachedText& t) { return t.Life.expired(); });
 }
 
 }  // namespace Platform

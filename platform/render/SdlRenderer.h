@@ -5,10 +5,8 @@
 #include <unordered_map>
 
 #include "platform/render/IRenderer.h"
+#include "platform/render/SdlHandles.h"
 #include "platform/render/TextRasterizer.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace Platform {
 
@@ -52,19 +50,19 @@ protected:
 
 private:
     struct LoadedSprite {
-        SDL_Texture* Texture = nullptr;
-        struct SDL_Surface* Pixels = nullptr;  // kept (RGBA32) only when tints are baked
+        TexturePtr Texture;
+        SurfacePtr Pixels;  // kept (RGBA32) only when tints are baked
         SpriteInfo Info;
     };
     struct TintedSprite {
-        SDL_Texture* Texture = nullptr;
+        TexturePtr Texture;
         long LastUsed = 0;
     };
     struct CachedText {
         std::weak_ptr<void> Life;
         std::string Text;
         TextStyle Style;
-        SDL_Texture* Texture = nullptr;
+        TexturePtr Texture;
         int Width = 0;
         int Height = 0;
     };
@@ -72,7 +70,7 @@ private:
     const LoadedSprite& Load(const Sprite& sprite);
     // A copy of the sprite with the tint multiplied in, for software renderers.
     SDL_Texture* Tinted(const std::string& name, const LoadedSprite& sprite, Color tint);
-    SDL_Texture* Upload(struct SDL_Surface* surface);
+    TexturePtr Upload(SDL_Surface* surface);
     // Runs the call just listed unless drawing waits.
     void Drawn();
     void DrawQuad(SDL_Texture* texture, float u0, float v0, float u1, float v1, const Quad& quad,

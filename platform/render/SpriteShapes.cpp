@@ -67,26 +67,22 @@ private:
     SDL_Renderer* _r;
 };
 
-SDL_Surface* NewSurface(int w, int h) {
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+SurfacePtr NewSurface(int w, int h) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
 }
 
 // Paints at Supersample times the size, then averages each block into one pixel whose alpha is
 // the share of painted, non-hole samples.
-SDL_Surface* Draw(int width, int height, const std::function<void(Painter&)>& paint) {
-    SDL_Surface* big = NewSurface(width * Supersample, height * Supersample);
-    SDL_Surface* out = NewSurface(width, height);
-    if (!big || !out) {
-        SDL_FreeSurface(big);
-        SDL_FreeSurface(out);
+SurfacePtr Draw(int width, int height, const std::function<void(Painter&)>& paint) {
+    SurfacePtr big = NewSurface(width * Supersample, height * Supersample);
+    SurfacePtr out = NewSurface(width, height);
+    if (!big || !out)
         return nullptr;
-    }
-    SDL_FillRect(big, nullptr, SDL_MapRGBA(big->format, 0, 0, 0, 0));
-    if (SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(big)) {
-        Painter painter(renderer);
+    SDL_FillRect(big.get(), nullptr, SDL_MapRGBA(big->format, 0, 0, 0, 0));
+    if (RendererPtr renderer{SDL_CreateSoftwareRenderer(big.get())}) {
+        Painter painter(renderer.get());
         paint(painter);
-        SDL_RenderPresent(renderer);
-        SDL_DestroyRenderer(renderer);
+        SDL_RenderPresent(renderer.get());
     }
     const auto* src = static_cast<const Uint8*>(big->pixels);
     auto* dst = static_cast<Uint8*>(out->pixels);
@@ -112,7 +108,6 @@ SDL_Surface* Draw(int width, int height, const std::function<void(Painter&)>& pa
             q[3] = static_cast<Uint8>(covered * 255 / (Supersample * Supersample));
         }
     }
-    SDL_FreeSurface(big);
     return out;
 }
 
@@ -418,12 +413,11 @@ ShapeImage Build(std::string_view name) {
 }  // namespace
 
 bool SpriteShapes::IsShape(std::string_view name) {
-    static constexpr std::array names{"Square",      "RoundedRect",  "Circle",      "Ring",
-                                      "Arrow",       "Star",         "Car",         "CarBody",
-                                      "Wheel",       "CarWreck",     "Spark",       "Explosion",
-                                      "car_0",       "car_1",        "car_2",       "car_3",
-                                      "car_0_body",  "car_1_body",   "car_2_body",  "car_3_body",
-                                      "icon_health", "icon_defence", "icon_attack", "icon_speed"};
+    static constexpr std::array names{
+        "Square",     "RoundedRect", "Circle",      "Ring",         "Arrow",       "Star",
+        "Car",        "CarBody",     "Wheel",       "CarWreck",     "Spark",       "Explosion",
+        "car_0",      "car_1",       "car_2",       "car_3",        "car_0_body",  "car_1_body",
+        "car_2_body", "car_3_body",  "icon_health", "icon_defence", "icon_attack", "icon_speed"};
     for (const char* n : names)
         if (name == n)
             return true;
@@ -441,8 +435,8 @@ ShapeImage SpriteShapes::Make(std::string_view name) {
     return Build(name);
 }
 
-SDL_Surface* SpriteShapes::MakeMissing() {
-    SDL_Surface* s = NewSurface(16, 16);
+SurfacePtr SpriteShapes::MakeMissing() {
+    SurfacePtr s = NewSurface(16, 16);
     if (!s)
         return nullptr;
     for (int y = 0; y < 16; ++y)

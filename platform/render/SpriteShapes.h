@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-struct SDL_Surface;
+#include "platform/render/SdlHandles.h"
 
 namespace Platform {
 
-/// A procedural shape drawn into a new RGBA surface (the caller frees it).
+/// A procedural shape drawn into a new RGBA surface.
 struct ShapeImage {
-    SDL_Surface* Surface = nullptr;
+    SurfacePtr Surface;
     int Border = 0;  ///< texture pixels kept unstretched when drawn sliced
 };
 
@@ -20,7 +20,7 @@ public:
     static ShapeImage Make(std::string_view name);
     static bool IsShape(std::string_view name);
     /// The picture drawn for a sprite that could not be loaded: a magenta checker.
-    static SDL_Surface* MakeMissing();
+    static SurfacePtr MakeMissing();
 };
 
 }  // namespace Platform

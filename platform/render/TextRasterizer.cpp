@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/render/TextMarkup.h"
 
 namespace Platform {
@@ -114,7 +114,7 @@ TTF_Font* TextRasterizer::Font(int pixels, bool bold) {
     return font;
 }
 
-SDL_Surface* TextRasterizer::Render(std::string_view text, const TextStyle& style) {
+SurfacePtr TextRasterizer::Render(std::string_view text, const TextStyle& style) {
     if (text.empty() || style.Pixels <= 0)
         return nullptr;
     TTF_Font* font = Font(std::min(style.Pixels, 512), style.Bold);
@@ -128,23 +128,22 @@ SDL_Surface* TextRasterizer::Render(std::string_view text, const TextStyle& styl
     for (const auto& line : lines)
         width = std::max(width, LineWidth(line));
     const int height = std::max(1, lineSkip * static_cast<int>(lines.size()));
-    SDL_Surface* block =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SurfacePtr block(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!block)
         return nullptr;
-    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 0, 0, 0, 0));
+    SDL_FillRect(block.get(), nullptr, SDL_MapRGBA(block->format, 0, 0, 0, 0));
     const float align = HorizontalFraction(style.Alignment);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         int x = static_cast<int>(static_cast<float>(width - LineWidth(lines[row])) * align);
         for (const auto& piece : lines[row]) {
-            SDL_Surface* glyphs =
-                TTF_RenderUTF8_Blended(font, piece.Text.c_str(), ToSdl(piece.Colour));
+            SurfacePtr glyphs(
+                TTF_RenderUTF8_Blended(font, piece.Text.c_str(), ToSdl(piece.Colour)));
             if (glyphs) {
                 // Copy, not blend: pieces do not overlap and the block starts transparent.
-                SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+                SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_NONE);
                 SDL_Rect at{x, static_cast<int>(row) * lineSkip, glyphs->w, glyphs->h};
-                SDL_BlitSurface(glyphs, nullptr, block, &at);
-                SDL_FreeSurface(glyphs);
+                SDL_BlitSurface(glyphs.get(), nullptr, block.get(), &at);
             }
             x += piece.Width;
         }

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "platform/render/SdlHandles.h"
 #include "platform/render/TextAnchor.h"
 
-struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace Platform {
@@ -35,9 +35,9 @@ public:
     TextRasterizer(const TextRasterizer&) = delete;
     TextRasterizer& operator=(const TextRasterizer&) = delete;
 
-    /// A new surface (the caller frees it) holding the text, lines aligned among themselves;
-    /// nullptr for empty text or when the font cannot be opened (logged once).
-    SDL_Surface* Render(std::string_view text, const TextStyle& style);
+    /// A new surface holding the text, lines aligned among themselves; null for empty text or
+    /// when the font cannot be opened (logged once).
+    SurfacePtr Render(std::string_view text, const TextStyle& style);
 
 private:
     TTF_Font* Font(int pixels, bool bold);

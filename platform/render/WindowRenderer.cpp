@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
+#include "base/Log.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 #include "platform/render/SpritePath.h"
 
 namespace Platform {
@@ -33,11 +33,15 @@ Result<std::unique_ptr<WindowRenderer>> WindowRenderer::Create(WindowRendererDef
     if (!renderer->_native)
         return Error{std::string("cannot make a renderer: ") + SDL_GetError()};
     renderer->Attach(renderer->_native);
+    SDL_AddEventWatch(&WindowRenderer::Watch, renderer.get());
+    renderer->_watching = true;
     application.SetWindowShown(true);
     return renderer;
 }
 
 WindowRenderer::~WindowRenderer() {
+    if (_watching)
+        SDL_DelEventWatch(&WindowRenderer::Watch, this);
     ReleaseTextures();
     if (_native)
         SDL_DestroyRenderer(_native);
@@ -60,8 +64,39 @@ int WindowRenderer::OutputHeight() const {
     return h;
 }
 
+int WindowRenderer::Watch(void* self, SDL_Event* event) {
+    auto& renderer = *static_cast<WindowRenderer*>(self);
+    switch (event->type) {
+        case SDL_WINDOWEVENT:
+            if (event->window.windowID != SDL_GetWindowID(renderer._window))
+                break;
+            switch (event->window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    renderer._spoilt = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer._spoilt = true;
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
 void WindowRenderer::Show() {
     SDL_RenderPresent(_native);
+    _shown = true;
+    _spoilt = false;
 }
 
 }  // namespace Platform

@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "platform/render/SdlRenderer.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace Platform {
 
@@ -34,6 +35,7 @@ public:
     int OutputWidth() const override;
     int OutputHeight() const override;
     bool HasWindow() const override { return true; }
+    bool ShowsLastFrame() const override { return _shown && !_spoilt; }
     SDL_Window* Window() const { return _window; }
 
 protected:
@@ -41,10 +43,15 @@ protected:
 
 private:
     WindowRenderer(std::string assetsRoot, Application& application);
+    // Sees window events as SDL queues them, whoever polls them.
+    static int Watch(void* self, SDL_Event* event);
 
     Application& _application;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _native = nullptr;
+    bool _watching = false;
+    bool _shown = false;   // a frame was presented
+    bool _spoilt = false;  // the window lost or resized what it shows since then
 };
 
 }  // namespace Platform

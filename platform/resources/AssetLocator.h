@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Platform {
 

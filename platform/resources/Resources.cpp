@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/resources/AssetLocator.h"
 #include "protocol/json/BoundedJson.h"
 
@@ -37,8 +37,9 @@ Resources Resources::Located() {
 }
 
 void Resources::RegisterTemplate(const std::string& path, TemplateBuilder build) {
-    BUMPER_ASSERT(!HasTemplate(path), "an object template path is registered twice");
-    BUMPER_ASSERT(build, "an object template needs a build function");
+    if (!BUMPER_CHECK(!HasTemplate(path), "an object template path is registered twice") ||
+        !BUMPER_CHECK(build, "an object template needs a build function"))
+        return;
     _templates.emplace(path, std::move(build));
 }
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/Result.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Result.h"
 
 namespace Platform {
 

@@ -3,9 +3,12 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
+#include "base/ThreadName.h"
+#include "protocol/rooms/EnetPacket.h"
 
 namespace Platform::Rooms {
 
@@ -16,6 +19,10 @@ constexpr std::uint32_t TimeoutMinimumMs = 3000;
 constexpr std::uint32_t TimeoutMaximumMs = 10000;
 constexpr std::size_t LinksPerHost = 8;  // endpoint, worker, and ones on their way out
 constexpr std::int64_t QualityPublishMs = 50;
+// ENet's own loss figure changes once every 10 s and then only by an eighth; a player wants
+// what the link does now.
+constexpr std::int64_t LossWindowMs = 2000;
+constexpr std::uint32_t PingIntervalMs = 250;
 
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -23,10 +30,16 @@ std::int64_t NowMs() {
         .count();
 }
 
-struct PacketDeleter {
-    void operator()(ENetPacket* packet) const { enet_packet_destroy(packet); }
-};
-using PacketPtr = std::unique_ptr<ENetPacket, PacketDeleter>;
+using PacketPtr = Protocol::Rooms::EnetPacketPtr;
+
+void SendOn(ENetPeer* peer, Protocol::Rooms::Channel channel,
+            const std::vector<std::uint8_t>& bytes) {
+    const bool reliable = channel == Protocol::Rooms::Channel::Reliable;
+    PacketPtr packet(
+        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+    if (packet && enet_peer_send(peer, static_cast<enet_uint8>(channel), packet.get()) == 0)
+        packet.release();  // ENet owns it now
+}
 
 }  // namespace
 
@@ -39,10 +52,40 @@ struct ConnectionPump::LinkState {
     bool Connected = false;
     bool Closing = false;
     bool Background = false;
+    std::vector<std::uint8_t> Greeting;
+    // Reliable sends and resends within the loss window, one entry per publish.
+    struct LossSample {
+        std::int64_t AtMs = 0;
+        std::uint32_t Sent = 0, Lost = 0;
+    };
+    std::deque<LossSample> LossWindow;
+    std::uint32_t LastSent = 0, LastLost = 0;  // ENet's counters at the last sample
+
+    double RecentLoss(const ENetPeer& peer, std::int64_t nowMs) {
+        // ENet starts its counters again every 10 s: what follows a reset is all new.
+        const auto since = [](std::uint32_t now, std::uint32_t last) {
+            return now >= last ? now - last : now;
+        };
+        LossWindow.push_back(
+            {nowMs, since(peer.packetsSent, LastSent), since(peer.packetsLost, LastLost)});
+        LastSent = peer.packetsSent;
+        LastLost = peer.packetsLost;
+        while (!LossWindow.empty() && nowMs - LossWindow.front().AtMs > LossWindowMs)
+            LossWindow.pop_front();
+        std::uint64_t sent = 0, lost = 0;
+        for (const LossSample& sample : LossWindow) {
+            sent += sample.Sent;
+            lost += sample.Lost;
+        }
+        return sent == 0 ? 0.0 : std::min(1.0, static_cast<double>(lost) / sent);
+    }
 };
 
 ConnectionPump::ConnectionPump() : _lastTouchMs(NowMs()) {
-    _thread = std::thread([this] { Run(); });
+    _thread = std::thread([this] {
+        SetThreadName("bumper-io");
+        Run();
+    });
 }
 
 ConnectionPump::~ConnectionPump() {
@@ -52,12 +95,13 @@ ConnectionPump::~ConnectionPump() {
 }
 
 std::uint64_t ConnectionPump::Connect(const std::string& host, std::uint16_t port,
-                                      double timeoutSeconds) {
+                                      double timeoutSeconds, std::vector<std::uint8_t> greeting) {
     const std::uint64_t link = ++_nextLink;
     Command command(Command::Kind::Connect, link);
     command.Host = host;
     command.Port = port;
     command.Timeout = timeoutSeconds;
+    command.Bytes = std::move(greeting);
     std::lock_guard lock(_mutex);
     _commands.push_back(std::move(command));
     return link;
@@ -106,14 +150,14 @@ bool ConnectionPump::Quality(std::uint64_t link, LinkQuality& quality) const {
 
 void ConnectionPump::PublishQuality() {
     std::map<std::uint64_t, LinkQuality> quality;
-    for (const LinkState* link : _links) {
+    const std::int64_t now = NowMs();
+    for (const auto& link : _links) {
         if (!link->Connected || link->Closing)
             continue;
         const ENetPeer& peer = *link->Peer;
         quality[link->Id] = {static_cast<double>(peer.roundTripTime),
                              static_cast<double>(peer.roundTripTimeVariance),
-                             static_cast<double>(peer.packetLoss) /
-                                 static_cast<double>(ENET_PEER_PACKET_LOSS_SCALE)};
+                             link->RecentLoss(peer, now)};
     }
     std::lock_guard lock(_mutex);
     _quality.swap(quality);
@@ -127,8 +171,8 @@ void ConnectionPump::Emit(Event event) {
 void ConnectionPump::Execute(Command& command) {
     auto* host = static_cast<ENetHost*>(_host);
     const auto found = std::find_if(_links.begin(), _links.end(),
-                                    [&](const LinkState* l) { return l->Id == command.Link; });
-    LinkState* link = found == _links.end() ? nullptr : *found;
+                                    [&](const auto& l) { return l->Id == command.Link; });
+    LinkState* link = found == _links.end() ? nullptr : found->get();
     switch (command.Type) {
         case Command::Kind::Connect: {
             Event failed{EventType::Disconnected, command.Link, EndCause::BadAddress};
@@ -146,24 +190,20 @@ void ConnectionPump::Execute(Command& command) {
                 return;
             }
             enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, TimeoutMinimumMs, TimeoutMaximumMs);
-            auto* state = new LinkState(
+            // Pings are what the loss figure counts on an otherwise unreliable stream: eight
+            // in its window rather than four.
+            enet_peer_ping_interval(peer, PingIntervalMs);
+            auto state = std::make_unique<LinkState>(
                 command.Link, peer, NowMs() + static_cast<std::int64_t>(command.Timeout * 1000));
-            peer->data = state;
-            _links.push_back(state);
+            state->Greeting = std::move(command.Bytes);
+            peer->data = state.get();
+            _links.push_back(std::move(state));
             return;
         }
-        case Command::Kind::Send: {
-            if (!link || !link->Connected || link->Closing)
-                return;
-            const bool reliable = command.Channel == Protocol::Rooms::Channel::Reliable;
-            PacketPtr packet(enet_packet_create(command.Bytes.data(), command.Bytes.size(),
-                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
-            if (packet && enet_peer_send(link->Peer, static_cast<enet_uint8>(command.Channel),
-                                         packet.get()) == 0) {
-                packet.release();  // ENet owns it now
-            }
+        case Command::Kind::Send:
+            if (link && link->Connected && !link->Closing)
+                SendOn(link->Peer, command.Channel, command.Bytes);
             return;
-        }
         case Command::Kind::Disconnect:
             if (!link || link->Closing)
                 return;
@@ -173,11 +213,14 @@ void ConnectionPump::Execute(Command& command) {
             } else {
                 enet_peer_reset(link->Peer);
                 Emit({EventType::Disconnected, link->Id, EndCause::Closed});
-                _links.erase(std::find(_links.begin(), _links.end(), link));
-                delete link;
+                Drop(link);
             }
             return;
     }
+}
+
+void ConnectionPump::Drop(const LinkState* link) {
+    std::erase_if(_links, [link](const auto& l) { return l.get() == link; });
 }
 
 void ConnectionPump::Run() {
@@ -188,10 +231,6 @@ void ConnectionPump::Run() {
     if (!host)
         Log::Error("ConnectionPump: cannot create an ENet host");
     _host = host;
-    const auto drop = [this](LinkState* link) {
-        _links.erase(std::find(_links.begin(), _links.end(), link));
-        delete link;
-    };
     std::int64_t lastPublishMs = 0;
     while (!_stop.load(std::memory_order_relaxed)) {
         std::vector<Command> commands;
@@ -213,6 +252,10 @@ void ConnectionPump::Run() {
                 case ENET_EVENT_TYPE_CONNECT:
                     if (link) {
                         link->Connected = true;
+                        if (!link->Greeting.empty()) {
+                            SendOn(link->Peer, Protocol::Rooms::Channel::Reliable, link->Greeting);
+                            link->Greeting.clear();
+                        }
                         Emit({EventType::Connected, link->Id});
                     }
                     break;
@@ -241,7 +284,7 @@ void ConnectionPump::Run() {
                         }
                         Emit(std::move(ended));
                         event.peer->data = nullptr;
-                        drop(link);
+                        Drop(link);
                     }
                     break;
                 case ENET_EVENT_TYPE_NONE:
@@ -252,11 +295,11 @@ void ConnectionPump::Run() {
         const std::int64_t now = NowMs();
         const bool background = now - _lastTouchMs.load() > _backgroundTimeoutMs.load();
         for (std::size_t i = 0; i < _links.size();) {
-            LinkState* link = _links[i];
+            LinkState* link = _links[i].get();
             if (!link->Connected && !link->Closing && now > link->ConnectDeadlineMs) {
                 enet_peer_reset(link->Peer);
                 Emit({EventType::Disconnected, link->Id, EndCause::Unreachable});
-                drop(link);
+                Drop(link);
                 continue;
             }
             if (background && link->Connected && !link->Closing) {
@@ -272,13 +315,12 @@ void ConnectionPump::Run() {
             PublishQuality();
         }
     }
-    for (LinkState* link : _links) {
+    for (const auto& link : _links) {
         if (link->Connected) {
             enet_peer_disconnect_now(
                 link->Peer,
                 static_cast<std::uint32_t>(Protocol::Rooms::DisconnectReason::ClientDisconnect));
         }
-        delete link;
     }
     _links.clear();
     PublishQuality();

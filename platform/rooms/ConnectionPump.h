@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,8 +46,8 @@ public:
     struct LinkQuality {
         double RoundTripMs = 0;          // smoothed round trip, milliseconds
         double RoundTripVarianceMs = 0;  // its mean deviation, milliseconds
-        double Loss = 0;                 // share of reliable packets lost, 0 to 1 (smoothed
-                                         // over ENet's 10 s windows)
+        double Loss = 0;  // share of reliable sends of the last 2 s that had to be sent again
+                          // (lost one way or the other), 0 to 1
     };
 
     ConnectionPump();
@@ -55,7 +56,12 @@ public:
     ConnectionPump& operator=(const ConnectionPump&) = delete;
 
     /// Starts connecting; returns the new link's id at once. Connected or Disconnected follows.
-    std::uint64_t Connect(const std::string& host, std::uint16_t port, double timeoutSeconds);
+    /// A `greeting` goes out reliably the moment the link connects, in the same datagram as
+    /// the acknowledgement of the server's answer: sent later, it could overtake that
+    /// acknowledgement on a jittery link, be dropped by a server that is not connected yet and
+    /// only come again after ENet's first resend time-out (half a second).
+    std::uint64_t Connect(const std::string& host, std::uint16_t port, double timeoutSeconds,
+                          std::vector<std::uint8_t> greeting = {});
     /// Queues bytes on a link; dropped if the link is gone by then.
     void Send(std::uint64_t link, Protocol::Rooms::Channel channel,
               std::vector<std::uint8_t> bytes);
@@ -95,6 +101,7 @@ private:
     void Emit(Event event);
 
     void PublishQuality();
+    void Drop(const LinkState* link);
 
     mutable std::mutex _mutex;  // guards _commands, _events, _quality
     std::vector<Command> _commands;
@@ -104,8 +111,8 @@ private:
     std::atomic<std::int64_t> _lastTouchMs;
     std::atomic<std::int64_t> _backgroundTimeoutMs{60'000};
     std::atomic<bool> _stop{false};
-    std::vector<LinkState*> _links;  // I/O thread only
-    void* _host = nullptr;           // ENetHost*, I/O thread only
+    std::vector<std::unique_ptr<LinkState>> _links;  // I/O thread only
+    void* _host = nullptr;                           // ENetHost*, I/O thread only
     std::thread _thread;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/rooms/LinkRelay.h"
+#include "base/ThreadName.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,8 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <queue>
 #include <random>
+
+#include "protocol/rooms/Endpoint.h"
 
 namespace Platform::Rooms {
 namespace {
@@ -22,15 +26,35 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t MaxDatagram = 65536;
 constexpr int MaxWaitMs = 5;  // the thread looks at the stop flag at least this often
 
-bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
-    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
-}
-
 bool MakeAddress(const std::string& host, std::uint16_t port, sockaddr_in& address) {
     address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     return inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1;
+}
+
+std::uint64_t KeyOf(const sockaddr_in& address) {
+    return (static_cast<std::uint64_t>(ntohl(address.sin_addr.s_addr)) << 16) |
+           ntohs(address.sin_port);
+}
+
+std::string NameOf(const sockaddr_in& address) {
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address.sin_addr, ip, sizeof(ip));
+    return std::string(ip) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
+// "IP:PORT" to its key; nullopt when it is not one.
+std::optional<std::uint64_t> ParseKey(const std::string& client) {
+    const auto endpoint = Protocol::Rooms::Endpoint::Parse(client);
+    sockaddr_in address{};
+    if (!endpoint || !MakeAddress(endpoint->Host, endpoint->Port, address))
+        return std::nullopt;
+    return KeyOf(address);
+}
+
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
 int OpenSocket(const sockaddr_in* bindTo) {
@@ -105,7 +129,10 @@ Result<void> LinkRelay::Start() {
         _listenSockets.push_back(fd);
     }
     _stop = false;
-    _thread = std::thread([this] { Run(); });
+    _thread = std::thread([this] {
+        SetThreadName("link-relay");
+        Run();
+    });
     return {};
 }
 
@@ -124,6 +151,28 @@ void LinkRelay::SetImpairment(const LinkImpairment& up, const LinkImpairment& do
     _config.Down = down;
 }
 
+bool LinkRelay::SetImpairment(const std::string& client, const LinkImpairment& up,
+                              const LinkImpairment& down) {
+    const auto key = ParseKey(client);
+    if (!key)
+        return false;
+    std::lock_guard lock(_mutex);
+    _ofClient[*key] = {up, down};
+    return true;
+}
+
+void LinkRelay::ClearImpairment(const std::string& client) {
+    if (const auto key = ParseKey(client)) {
+        std::lock_guard lock(_mutex);
+        _ofClient.erase(*key);
+    }
+}
+
+std::vector<std::string> LinkRelay::ClientAddresses() const {
+    std::lock_guard lock(_mutex);
+    return _seen;
+}
+
 void LinkRelay::Run() {
     State state;
     state.Random.seed(_config.Seed);
@@ -135,11 +184,17 @@ void LinkRelay::Run() {
     std::vector<std::uint8_t> buffer(MaxDatagram);
 
     // Decides the fate of one received packet: dropped, or sent on after its delay.
-    const auto schedule = [&](bool up, int fromSocket, const sockaddr_in& to, std::size_t size) {
+    const auto schedule = [&](bool up, const sockaddr_in& client, int fromSocket,
+                              const sockaddr_in& to, std::size_t size) {
         LinkImpairment impairment;
         {
             std::lock_guard lock(_mutex);
-            impairment = up ? _config.Up : _config.Down;
+            const auto own = _ofClient.find(KeyOf(client));
+            if (own != _ofClient.end()) {
+                impairment = up ? own->second.Up : own->second.Down;
+            } else {
+                impairment = up ? _config.Up : _config.Down;
+            }
         }
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         const double lossDraw = unit(state.Random);
@@ -228,16 +283,21 @@ void LinkRelay::Run() {
                         }
                         state.Clients.push_back({i, from, upstream, Clock::now()});
                         ++_counters.Clients;
+                        std::string name = NameOf(from);
+                        std::lock_guard lock(_mutex);
+                        if (std::find(_seen.begin(), _seen.end(), name) == _seen.end())
+                            _seen.push_back(std::move(name));
                         found = state.Clients.end() - 1;
                     }
                     found->LastHeard = Clock::now();
-                    schedule(true, found->Upstream, state.Targets[i], size);
+                    schedule(true, from, found->Upstream, state.Targets[i], size);
                 } else {
                     const std::size_t index = i - _listenSockets.size();
                     if (index >= clientsPolled)
                         break;
                     const State::Client& client = state.Clients[index];
-                    schedule(false, _listenSockets[client.Port], client.Address, size);
+                    schedule(false, client.Address, _listenSockets[client.Port], client.Address,
+                             size);
                 }
             }
         }

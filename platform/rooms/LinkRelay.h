@@ -3,12 +3,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Platform::Rooms {
 
@@ -27,8 +28,8 @@ struct LinkRelayConfig {
     std::string ListenHost = "127.0.0.2";  ///< another loopback address: no root needed
     std::string TargetHost = "127.0.0.1";
     std::vector<std::uint16_t> Ports;        ///< the endpoint's and every worker's
-    LinkImpairment Up;                       ///< client to server
-    LinkImpairment Down;                     ///< server to client
+    LinkImpairment Up;                       ///< client to server (guarded by the mutex)
+    LinkImpairment Down;                     ///< server to client (guarded by the mutex)
     std::uint32_t Seed = 1;                  ///< of the loss and jitter draws
     std::size_t MaxClients = 256;            ///< further client addresses are ignored
     std::size_t MaxQueuedBytes = 16u << 20;  ///< packets beyond this wait are dropped
@@ -38,9 +39,9 @@ struct LinkRelayConfig {
 /// A UDP relay that puts a bad link between clients and a room server on one machine: delay,
 /// jitter and loss in both directions. Our own rather than network namespaces with a switch
 /// and packet filters: it needs no root, so tests and CI can use it, and one knob changes the
-/// link while a test runs (a link that drops everything for a while). Each client address gets its own upstream socket, so
-/// the server sees one peer per client. One thread; Start and Stop from one thread, the
-/// impairment may be changed from any thread while it runs.
+/// link while a test runs (a link that drops everything for a while). Each client address gets its
+/// own upstream socket, so the server sees one peer per client. One thread; Start and Stop from one
+/// thread, the impairment may be changed from any thread while it runs.
 class LinkRelay {
 public:
     struct Counters {
@@ -62,6 +63,15 @@ public:
 
     /// Takes effect for packets received from now on.
     void SetImpairment(const LinkImpairment& up, const LinkImpairment& down);
+    /// Gives one client ("IP:PORT", as ClientAddresses() names it) an impairment of its own
+    /// over the general one, e.g. a link that drops for one player while the others play on.
+    /// False when the address is not an IPv4 "IP:PORT".
+    bool SetImpairment(const std::string& client, const LinkImpairment& up,
+                       const LinkImpairment& down);
+    /// The client follows the general impairment again.
+    void ClearImpairment(const std::string& client);
+    /// Every client address seen, "IP:PORT", in the order each first sent something.
+    std::vector<std::string> ClientAddresses() const;
     const Counters& Stats() const { return _counters; }
     const LinkRelayConfig& Config() const { return _config; }
 
@@ -70,7 +80,12 @@ private:
     void Run();
 
     LinkRelayConfig _config;
-    mutable std::mutex _mutex;  // guards the impairments of _config
+    struct Impairments {
+        LinkImpairment Up, Down;
+    };
+    mutable std::mutex _mutex;                       // guards the three below
+    std::map<std::uint64_t, Impairments> _ofClient;  // by address and port
+    std::vector<std::string> _seen;                  // of ClientAddresses()
     Counters _counters;
     std::atomic<bool> _stop{false};
     std::vector<int> _listenSockets;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/NetworkTransform.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
+#include "base/Subscription.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Result.h"
-#include "platform/core/Subscription.h"
 #include "platform/rooms/RoomCallbacks.h"
 
 namespace Platform {

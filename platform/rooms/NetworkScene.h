@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform::Rooms {
 

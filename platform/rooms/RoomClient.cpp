@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "protocol/rooms/Reader.h"
 #include "protocol/rooms/ValueCodec.h"
 #include "protocol/rooms/Writer.h"
@@ -101,6 +101,7 @@ void RoomClient::FailLater(DisconnectCause cause) {
     // Reported from Service() like every other outcome, never from inside the call.
     _link = NextLocalLink();
     _linkRole = LinkRole::Master;
+    _deadline.reset();
     _state = ClientState::ConnectingToMaster;
     ConnectionPump::Event failed{ConnectionPump::EventType::Disconnected, _link};
     failed.Cause = cause == DisconnectCause::InvalidSettings
@@ -111,9 +112,52 @@ void RoomClient::FailLater(DisconnectCause cause) {
 
 void RoomClient::ConnectToMaster(bool notify) {
     _notifyOnWelcome = notify;
-    _link = _pump->Connect(_master.Host, _master.Port, _settings.ConnectTimeout);
-    _linkRole = LinkRole::Master;
+    Writer hello(MessageId::Hello);
+    hello.Int(ProtocolVersion).String(_gameVersion);
+    Link(_pump->Connect(_master.Host, _master.Port, _settings.ConnectTimeout, hello.Bytes()),
+         LinkRole::Master);
     _state = ClientState::ConnectingToMaster;
+}
+
+void RoomClient::Link(std::uint64_t link, LinkRole role) {
+    _link = link;
+    _linkRole = role;
+    _linkUp = false;
+    ArmDeadline();
+}
+
+void RoomClient::ArmDeadline() {
+    _deadline = std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(_settings.ConnectTimeout));
+}
+
+void RoomClient::CheckDeadline() {
+    if (!_deadline || std::chrono::steady_clock::now() < *_deadline)
+        return;
+    _deadline.reset();
+    const ClientState state = _state;
+    if (state != ClientState::ConnectingToMaster && state != ClientState::Joining &&
+        state != ClientState::ConnectingToRoom)
+        return;
+    // ENet keeps a connected link alive with its pings however long the server stays silent;
+    // a step of the join that gets no answer in time ends here, as if the link had ended.
+    Log::Warning("RoomClient: no answer from the server within " +
+                 std::to_string(_settings.ConnectTimeout) + " s");
+    if (_pump && _link)
+        _pump->Disconnect(_link, static_cast<std::uint32_t>(DisconnectReason::ClientDisconnect));
+    if (state == ClientState::Joining) {
+        ConnectToMaster(false);
+        Notify([](RoomCallbacks& r) {
+            r.OnJoinRoomFailed(static_cast<int>(JoinFailedCode::WorkerUnreachable),
+                               "No answer to the join: server timed out");
+        });
+        return;
+    }
+    ConnectionPump::Event ended{
+        ConnectionPump::EventType::Disconnected, _link,
+        _linkUp ? ConnectionPump::EndCause::Timeout : ConnectionPump::EndCause::Unreachable};
+    HandleLinkEnded(ended);
 }
 
 void RoomClient::Disconnect() {
@@ -154,6 +198,8 @@ void RoomClient::Service() {
         _pending.pop_front();
         Handle(event);
     }
+    if (!_paused && _pending.empty())
+        CheckDeadline();
 }
 
 void RoomClient::PauseDispatch() {
@@ -168,15 +214,9 @@ void RoomClient::Handle(ConnectionPump::Event& event) {
         return;  // a connection we already left behind
     switch (event.Type) {
         case ConnectionPump::EventType::Connected:
-            if (_linkRole == LinkRole::Master) {
-                Writer hello(MessageId::Hello);
-                hello.Int(ProtocolVersion).String(_gameVersion);
-                Send(Channel::Reliable, hello.Bytes());
-            } else {
-                Writer enter(MessageId::Enter);
-                enter.String(_ticket);
-                Send(Channel::Reliable, enter.Bytes());
-            }
+            // The pump has sent our greeting; its answer gets a time of its own.
+            _linkUp = true;
+            ArmDeadline();
             break;
         case ConnectionPump::EventType::Received:
             if (_linkRole == LinkRole::Master) {
@@ -202,6 +242,7 @@ void RoomClient::HandleMasterMessage(ConnectionPump::Event& event) {
             if (_state != ClientState::ConnectingToMaster)
                 return;
             _state = ClientState::ConnectedToMaster;
+            _deadline.reset();
             _welcomedOnce = true;
             if (std::exchange(_notifyOnWelcome, true)) {
                 Notify([](RoomCallbacks& r) { r.OnConnectedToMaster(); });
@@ -214,10 +255,12 @@ void RoomClient::HandleMasterMessage(ConnectionPump::Event& event) {
             if (!message.Ok() || _state != ClientState::Joining)
                 return;
             _pump->Disconnect(_link, static_cast<std::uint32_t>(DisconnectReason::Redirected));
+            Writer enter(MessageId::Enter);
+            enter.String(_ticket);
             // An empty host means the worker is on the host we reached the endpoint on.
-            _link =
-                _pump->Connect(host.empty() ? _master.Host : host, port, _settings.ConnectTimeout);
-            _linkRole = LinkRole::Room;
+            Link(_pump->Connect(host.empty() ? _master.Host : host, port, _settings.ConnectTimeout,
+                                enter.Bytes()),
+                 LinkRole::Room);
             _state = ClientState::ConnectingToRoom;
             break;
         }
@@ -227,6 +270,7 @@ void RoomClient::HandleMasterMessage(ConnectionPump::Event& event) {
             if (!message.Ok() || _state != ClientState::Joining)
                 return;
             _state = ClientState::ConnectedToMaster;
+            _deadline.reset();
             Notify([&](RoomCallbacks& r) { r.OnJoinRoomFailed(code, text); });
             break;
         }
@@ -276,6 +320,7 @@ void RoomClient::HandleRoomMessage(ConnectionPump::Event& event) {
                 return;
             UpdateMasterFlags();
             _state = ClientState::InRoom;
+            _deadline.reset();
             Notify([](RoomCallbacks& r) { r.OnJoinedRoom(); });
             break;
         case MessageId::PlayerLeft: {
@@ -423,6 +468,7 @@ void RoomClient::HandleLinkEnded(const ConnectionPump::Event& event) {
     const ClientState state = _state;
     _link = 0;
     _linkRole = LinkRole::None;
+    _deadline.reset();
     const bool seatTaken = state == ClientState::InRoom &&
                            event.Cause == ConnectionPump::EndCause::Remote &&
                            static_cast<DisconnectReason>(event.Data) == DisconnectReason::SeatTaken;
@@ -492,6 +538,7 @@ bool RoomClient::JoinOrCreateRoom(const std::string& roomName, const RoomOptions
         .Bool(_isBot);
     Send(Channel::Reliable, join.Bytes());
     _state = ClientState::Joining;
+    ArmDeadline();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+#include "base/Subscription.h"
 #include "platform/core/CallbackList.h"
-#include "platform/core/Result.h"
-#include "platform/core/Subscription.h"
 #include "platform/rooms/ConnectionPump.h"
 #include "platform/rooms/IRoomSession.h"
 #include "platform/rooms/RoomCallbacks.h"
@@ -76,8 +77,8 @@ public:
     }
     const std::string& GameVersion() const { return _gameVersion; }
     /// Round trip and loss of the current connection (the endpoint's or the room's); nullopt
-    /// while there is none. ENet measures them on reliable traffic and its pings, which it
-    /// sends at least twice a second, so they follow a change of the link within seconds.
+    /// while there is none. Measured on reliable traffic and pings (at least four a second);
+    /// the loss is that of the last 2 s, so both follow a change of the link within seconds.
     std::optional<ConnectionPump::LinkQuality> Quality() const;
 
     // Matchmaking
@@ -161,6 +162,11 @@ private:
     void HandleRoomMessage(ConnectionPump::Event& event);
     void HandleLinkEnded(const ConnectionPump::Event& event);
     void ConnectToMaster(bool notify);
+    /// Makes `link` the one that counts. Each step of the join (connecting, the answer to the
+    /// greeting, to the join) gets ConnectTimeout.
+    void Link(std::uint64_t link, LinkRole role);
+    void ArmDeadline();
+    void CheckDeadline();
     void Send(Protocol::Rooms::Channel channel, const std::vector<std::uint8_t>& bytes);
     void ClearRoom();
     void UpdateMasterFlags();
@@ -178,6 +184,9 @@ private:
     ClientState _state = ClientState::Disconnected;
     std::uint64_t _link = 0;  // the one connection that counts; events of others are stale
     LinkRole _linkRole = LinkRole::None;
+    bool _linkUp = false;  // the pump reported the link connected
+    // When the current step of connecting or joining gives up; none once it is answered.
+    std::optional<std::chrono::steady_clock::time_point> _deadline;
     bool _welcomedOnce = false;    // a failure after the first welcome is a disconnect
     bool _notifyOnWelcome = true;  // false for the quiet return after a failed move
     std::string _ticket;

@@ -8,7 +8,7 @@ namespace Platform::Rooms {
 /// Where the room service is and how the connection behaves.
 struct RoomClientSettings {
     std::string Address = "127.0.0.1:5055";  // HOST:PORT of the matchmaking endpoint
-    double ConnectTimeout = 5;               // seconds to wait for an answer to a connect
+    double ConnectTimeout = 5;  // seconds for each step of connecting and joining to be answered
     double BackgroundTimeout = 60;  // seconds without Service() before the client disconnects
 };
 

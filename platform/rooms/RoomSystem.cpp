@@ -1,6 +1,6 @@
 #include "platform/rooms/RoomSystem.h"
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace Platform::Rooms {

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 
 namespace Platform {
 
@@ -86,6 +86,23 @@ WaitAwaiter MakeAwaiter(RoutineTask*, WaitFor operation) {
 RoutineScheduler::RoutineScheduler(Engine& engine) : _engine(engine) {}
 
 RoutineScheduler::~RoutineScheduler() = default;
+
+RoutineScheduler& Engine::Routines() {
+    if (!_routines) {
+        auto made = std::make_shared<RoutineScheduler>(*this);
+        _routines = made.get();
+        AddSystem(std::move(made));
+    }
+    return static_cast<RoutineScheduler&>(*_routines);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetEngine().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopOwner(*this);
+}
 
 long long RoutineScheduler::Frame() const {
     return _engine.GetTime().FrameCount;

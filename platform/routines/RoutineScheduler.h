@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/routines/Routine.h"
 
 namespace Platform {
@@ -12,10 +13,15 @@ class Engine;
 
 /// Runs the frame routines of one engine: the routine pass after Update and the end-of-frame
 /// pass after rendering. A routine stops for good when its owner is destroyed.
-class RoutineScheduler {
+class RoutineScheduler final : public EngineSystem {
 public:
     explicit RoutineScheduler(Engine& engine);
-    ~RoutineScheduler();
+    ~RoutineScheduler() override;
+
+    int Order() const override { return RoutineOrder; }
+    void AfterUpdate(Engine&) override { ResumeFrame(); }
+    void Render(Engine&) override { ResumeEndOfFrame(); }
+    void ComponentDestroyed(const Component& component) override { StopOwner(component); }
 
     /// Starts a routine owned by the component; runs it at once up to its first wait.
     RoutineHandle Start(Component& owner, Routine routine);

@@ -1,6 +1,6 @@
 #include "platform/signals/SignalBus.h"
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/signals/SignalError.h"
 
 namespace Platform {

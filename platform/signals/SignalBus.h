@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/TypeName.h"
 #include "platform/signals/SignalDeclaration.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 struct evp_pkey_st;
 

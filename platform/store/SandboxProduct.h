@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "platform/store/ProductMetadata.h"
 
 namespace Platform::Store {

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace Platform::Store {
 

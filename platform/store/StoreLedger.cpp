@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/prefs/DurableFile.h"
 #include "protocol/json/BoundedJson.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "platform/store/ProductType.h"
 
 namespace Platform::Store {

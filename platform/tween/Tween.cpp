@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 namespace Platform {
 
@@ -118,8 +118,9 @@ bool Tween::Advance(float dt) {
 }
 
 void Sequence::Adopt(float at, Tween& tween) {
-    BUMPER_ASSERT(!tween._inSequence, "a tween can be in one sequence only");
-    BUMPER_ASSERT(tween._loops > 0, "an endless tween cannot be part of a sequence");
+    if (!BUMPER_CHECK(!tween._inSequence, "a tween can be in one sequence only") ||
+        !BUMPER_CHECK(tween._loops > 0, "an endless tween cannot be part of a sequence"))
+        return;
     tween._inSequence = true;
     Item item;
     item.At = at;

@@ -9,6 +9,19 @@ TweenManager::TweenManager(Engine& engine) : _engine(engine) {}
 
 TweenManager::~TweenManager() = default;
 
+TweenManager& Engine::Tweens() {
+    if (!_tweens) {
+        auto made = std::make_shared<TweenManager>(*this);
+        _tweens = made.get();
+        AddSystem(std::move(made));
+    }
+    return static_cast<TweenManager&>(*_tweens);
+}
+
+void TweenManager::AfterUpdate(Engine& engine) {
+    Update(engine.GetTime().DeltaTime, engine.GetTime().UnscaledDeltaTime);
+}
+
 void TweenManager::Add(std::shared_ptr<Tween> tween) {
     _incoming.push_back(std::move(tween));
 }

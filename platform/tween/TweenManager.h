@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
 
 namespace Platform {
@@ -12,10 +13,13 @@ class Engine;
 class Transform;
 
 /// Owns and advances the tweens and timers of one engine, once per frame after the routines.
-class TweenManager {
+class TweenManager final : public EngineSystem {
 public:
     explicit TweenManager(Engine& engine);
-    ~TweenManager();
+    ~TweenManager() override;
+
+    int Order() const override { return TweenOrder; }
+    void AfterUpdate(Engine& engine) override;
 
     /// Animates a value from its current reading to `end` over `duration` seconds.
     template <typename T>

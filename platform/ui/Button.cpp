@@ -1,6 +1,5 @@
 #include "platform/ui/Button.h"
 
-#include "platform/audio/AudioManager.h"
 #include "platform/core/Engine.h"
 
 namespace Platform {
@@ -15,8 +14,8 @@ void Button::Press() {
         return;
     // Before the listeners: one of them may destroy the button.
     if (!ClickSound.empty())
-        if (AudioManager* audio = GetEngine().GetSystem<AudioManager>())
-            audio->Play(ClickSound, "SFX");
+        if (auto* effects = GetEngine().GetSystem<SoundEffects>())
+            effects->PlayEffect(ClickSound, "SFX");
     OnClick.Invoke();
 }
 

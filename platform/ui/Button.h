@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/audio/ClipSynth.h"
 #include "platform/core/CallbackList.h"
+#include "platform/core/SoundEffects.h"
 #include "platform/ui/Selectable.h"
 
 namespace Platform {
@@ -13,8 +13,8 @@ class Button final : public Selectable, public IPointerClickHandler {
 public:
     /// Add with OnClick.Add(handler); keep the Subscription for as long as you listen.
     CallbackList<> OnClick;
-    /// Clip played in the "SFX" category on each click, when the engine has an AudioManager;
-    /// empty for a silent button.
+    /// Clip played in the "SFX" category on each click, when the engine has a system that plays
+    /// SoundEffects (the AudioManager); empty for a silent button.
     std::string ClickSound = BuiltInClips::ButtonClick;
     /// Pressed by the back action (Escape, a pad's B) while its window is the top one: a
     /// window's close, No or OK button.

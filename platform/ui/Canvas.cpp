@@ -1,7 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {

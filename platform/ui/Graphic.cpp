@@ -6,7 +6,11 @@
 namespace Platform {
 
 RectTransform* Graphic::Rect() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    if (!_rectKnown) {
+        _rect = dynamic_cast<RectTransform*>(&GetTransform());
+        _rectKnown = true;
+    }
+    return _rect;
 }
 
 Color Graphic::DrawnColor() const {
@@ -18,14 +22,15 @@ bool Graphic::OutputQuad(const ScreenMapping& mapping, Quad& quad) const {
     const RectTransform* rect = Rect();
     if (!rect)
         return false;
+    const Transform::WorldPose pose = rect->World();
     Vec3 corners[4];
-    rect->WorldCorners(corners);
+    rect->WorldCorners(pose, corners);
     // A flying icon with a body is drawn between its last two physics steps, as sprites are.
     Vec3 drawn;
     float drawnRotation = 0.f;
-    rect->DrawnPose(drawn, drawnRotation);
-    const Vec3 at = rect->Position();
-    const float turn = drawnRotation - rect->Rotation();
+    rect->DrawnPose(pose, drawn, drawnRotation);
+    const Vec3 at = pose.Position;
+    const float turn = drawnRotation - pose.Rotation;
     const bool moved = drawn != at || turn != 0.f;
     for (int i = 0; i < 4; ++i) {
         Vec2 corner = corners[i].XY();

@@ -35,6 +35,10 @@ protected:
 
 private:
     Platform::Color _stateTint = Platform::Color::White();
+    // A transform is replaced only before other components are added, so it is this one's for
+    // good; asked several times a frame.
+    mutable RectTransform* _rect = nullptr;
+    mutable bool _rectKnown = false;
 };
 
 }  // namespace Platform

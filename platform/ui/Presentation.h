@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace Platform {
 

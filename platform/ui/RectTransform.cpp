@@ -106,12 +106,16 @@ void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 ancho
 }
 
 void RectTransform::WorldCorners(Vec3 (&corners)[4]) const {
+    WorldCorners(World(), corners);
+}
+
+void RectTransform::WorldCorners(const WorldPose& world, Vec3 (&corners)[4]) const {
     const Rect r = LocalRect();
     const Vec2 max = r.Max();
-    corners[0] = TransformPoint({r.Min.x, max.y, 0.f});
-    corners[1] = TransformPoint({max.x, max.y, 0.f});
-    corners[2] = TransformPoint({max.x, r.Min.y, 0.f});
-    corners[3] = TransformPoint({r.Min.x, r.Min.y, 0.f});
+    corners[0] = world.Apply({r.Min.x, max.y, 0.f});
+    corners[1] = world.Apply({max.x, max.y, 0.f});
+    corners[2] = world.Apply({max.x, r.Min.y, 0.f});
+    corners[3] = world.Apply({r.Min.x, r.Min.y, 0.f});
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 point) const {

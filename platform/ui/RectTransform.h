@@ -49,6 +49,8 @@ public:
     Rect LocalRect() const;
     /// Corners in world (canvas) space: top-left, top-right, bottom-right, bottom-left.
     void WorldCorners(Vec3 (&corners)[4]) const;
+    /// The same from a world pose found already (World()).
+    void WorldCorners(const WorldPose& world, Vec3 (&corners)[4]) const;
     /// Whether a world-space point (z ignored) lies in the rectangle, turned and scaled.
     bool ContainsWorldPoint(Vec2 point) const;
 

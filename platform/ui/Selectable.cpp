@@ -1,5 +1,6 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -8,15 +9,22 @@ namespace Platform {
 bool Selectable::IsInteractable() const {
     if (!Interactable)
         return false;
-    for (const GameObject* o = &GetGameObject(); o; o = o->Parent()) {
-        for (const CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled())
-                continue;
-            if (!group->Interactable)
-                return false;
-            if (group->IgnoreParentGroups)
-                return true;
-        }
+    const std::uint64_t revision = GetEngine().StructureRevision();
+    if (!_groupsFound || _groupsRevision != revision) {
+        _groups.clear();
+        for (const GameObject* o = &GetGameObject(); o; o = o->Parent())
+            for (const auto& c : o->Components())
+                if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+                    group && group->Enabled())
+                    _groups.push_back(group);
+        _groupsRevision = revision;
+        _groupsFound = true;
+    }
+    for (const CanvasGroup* group : _groups) {
+        if (!group->Interactable)
+            return false;
+        if (group->IgnoreParentGroups)
+            return true;
     }
     return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -11,6 +14,8 @@ namespace Platform {
 
 /// The base of widgets that react to the pointer (Button, Slider, Toggle): whether it reacts, and
 /// the tints its target graphic takes while pressed and while disabled.
+class CanvasGroup;
+
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     bool Interactable = true;
@@ -51,6 +56,11 @@ protected:
     bool PressAccepted() const { return _pressAccepted; }
 
 private:
+    // The enabled canvas groups of the object and its ancestors, nearest first, found again
+    // only when the trees change: asked every frame for the tint.
+    mutable std::vector<const CanvasGroup*> _groups;
+    mutable std::uint64_t _groupsRevision = 0;
+    mutable bool _groupsFound = false;
     bool _pressed = false;
     bool _hovered = false;
     bool _focused = false;

@@ -62,26 +62,37 @@ Vec2 DirectionVector(NavigationDirection direction) {
     return {};
 }
 
-// Visible, reacting widgets under `object`, walked as the UiSystem draws it.
-void CollectSelectables(GameObject& object, float alpha, bool blocks,
-                        std::vector<Selectable*>& out) {
+// Whether an object of the walk shows and takes touches, its groups folded into alpha and
+// blocks; faded out or not taking touches, it and what lies under it are not there for the
+// player.
+bool Shown(const GameObject& object, float& alpha, bool& blocks) {
     if (!object.ActiveSelf() || !object.IsBuilt())
-        return;
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (!group->Enabled())
+        return false;
+    for (const auto& c : object.Components()) {
+        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!group || !group->Enabled())
             continue;
         alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
         blocks =
             group->IgnoreParentGroups ? group->BlocksRaycasts : blocks && group->BlocksRaycasts;
     }
-    if (!blocks || alpha <= 0.01f)
-        return;  // faded out or not taking touches: not there for the player
-    for (auto* selectable : object.GetComponents<Selectable>()) {
-        const auto* rect = dynamic_cast<const RectTransform*>(&selectable->GetTransform());
-        if (selectable->Enabled() && selectable->Navigable && selectable->IsInteractable() &&
-            rect && rect->Size().x > 0.f && rect->Size().y > 0.f)
+    return blocks && alpha > 0.01f;
+}
+
+bool TakesFocus(const Selectable& selectable) {
+    const auto* rect = dynamic_cast<const RectTransform*>(&selectable.GetTransform());
+    return selectable.Enabled() && selectable.Navigable && selectable.IsInteractable() && rect &&
+           rect->Size().x > 0.f && rect->Size().y > 0.f;
+}
+
+// Visible, reacting widgets under `object`, walked as the UiSystem draws it.
+void CollectSelectables(GameObject& object, float alpha, bool blocks,
+                        std::vector<Selectable*>& out) {
+    if (!Shown(object, alpha, blocks))
+        return;
+    for (auto* selectable : object.GetComponents<Selectable>())
+        if (TakesFocus(*selectable))
             out.push_back(selectable);
-    }
     for (const auto& child : object.Children())
         CollectSelectables(*child, alpha, blocks, out);
 }
@@ -215,9 +226,39 @@ std::vector<Selectable*> UiNavigation::Candidates(const std::vector<Canvas*>& ca
     return out;
 }
 
+bool UiNavigation::IsCandidate(const Selectable& selectable, const std::vector<Canvas*>& canvases,
+                               std::size_t scopeStart) {
+    if (!TakesFocus(selectable))
+        return false;
+    // The path from the widget up to a canvas of the scope, then walked down as Candidates does.
+    std::vector<const GameObject*> path;
+    for (const GameObject* o = &selectable.GetGameObject(); o; o = o->Parent()) {
+        path.push_back(o);
+        const bool scoped =
+            std::any_of(canvases.begin() + static_cast<std::ptrdiff_t>(scopeStart), canvases.end(),
+                        [o](const Canvas* c) { return &c->GetGameObject() == o; });
+        if (!scoped)
+            continue;
+        float alpha = 1.f;
+        bool blocks = true;
+        for (auto it = path.rbegin(); it != path.rend(); ++it)
+            if (!Shown(**it, alpha, blocks))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+const std::vector<Selectable*>& UiNavigation::LazyCandidates::Get() {
+    if (!_collected) {
+        _list = _owner.Candidates(_canvases, _scopeStart);
+        _collected = true;
+    }
+    return _list;
+}
+
 void UiNavigation::FollowScope(const std::vector<Canvas*>& canvases, std::size_t scopeStart,
-                               bool modal, const std::vector<Selectable*>& candidates,
-                               bool pickFirst) {
+                               bool modal, LazyCandidates& candidates, bool pickFirst) {
     Canvas* scope = modal ? canvases[scopeStart] : nullptr;
     const bool changed = !_hadScope || scope != _scope.Get() || modal != _scopeModal;
     if (changed && _hadScope) {
@@ -230,15 +271,15 @@ void UiNavigation::FollowScope(const std::vector<Canvas*>& canvases, std::size_t
     _scope = scope;
     _scopeModal = modal;
     Selectable* focused = _focused.Get();
-    if (focused && std::find(candidates.begin(), candidates.end(), focused) != candidates.end())
+    if (focused && IsCandidate(*focused, canvases, scopeStart))
         return;
     Selectable* next = nullptr;
     for (auto it = _kept.rbegin(); it != _kept.rend() && !next; ++it)
         if (it->Scope.Get() == scope && (it->Scope || !modal) && it->Focus &&
-            std::find(candidates.begin(), candidates.end(), it->Focus.Get()) != candidates.end())
+            IsCandidate(*it->Focus.Get(), canvases, scopeStart))
             next = it->Focus.Get();
-    if (!next && pickFirst && !candidates.empty())
-        next = candidates.front();
+    if (!next && pickFirst && !candidates.Get().empty())
+        next = candidates.Get().front();
     SetFocus(next);
 }
 
@@ -343,7 +384,7 @@ void UiNavigation::Update(Engine& engine, const Input& input, const std::vector<
                    AnyPad(input, {GamepadButton::B, GamepadButton::Back});
 
     const bool navigating = pressed.Direction >= 0 || pressed.Step != 0;
-    auto candidates = Candidates(canvases, scopeStart);
+    LazyCandidates candidates(*this, canvases, scopeStart);
     // A focus lost with its window goes to the first widget, unless this frame's key places it.
     FollowScope(canvases, scopeStart, modal, candidates, _visible && !navigating);
     if (navigating && !_visible) {
@@ -352,15 +393,15 @@ void UiNavigation::Update(Engine& engine, const Input& input, const std::vector<
             focused->SetFocused(true);
     }
     if (pressed.Direction >= 0)
-        Move(static_cast<NavigationDirection>(pressed.Direction), candidates);
+        Move(static_cast<NavigationDirection>(pressed.Direction), candidates.Get());
     else if (pressed.Step != 0)
-        Step(pressed.Step, candidates);
+        Step(pressed.Step, candidates.Get());
     if (pressed.Submit) {
         // The first press of a mouse user shows where the focus is rather than pressing blind.
         if (!_visible) {
             _visible = true;
-            if (!_focused && !candidates.empty())
-                SetFocus(candidates.front());
+            if (!_focused && !candidates.Get().empty())
+                SetFocus(candidates.Get().front());
         } else if (Selectable* focused = _focused.Get()) {
             focused->OnSubmit();
         }

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/Subscription.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 #include "platform/render/Screen.h"
 
 namespace Platform {
@@ -65,6 +65,9 @@ public:
     /// The widgets of the scope that can take the focus, in reading order.
     std::vector<Selectable*> Candidates(const std::vector<Canvas*>& canvases,
                                         std::size_t scopeStart) const;
+    /// Whether the widget is one of Candidates, found without collecting them all.
+    static bool IsCandidate(const Selectable& selectable, const std::vector<Canvas*>& canvases,
+                            std::size_t scopeStart);
 
     /// Draws the focus frame, when visible.
     void DrawFocus(IRenderer& renderer, const ScreenMapping& mapping) const;
@@ -73,8 +76,23 @@ private:
     void Move(NavigationDirection direction, const std::vector<Selectable*>& candidates);
     void Step(int by, const std::vector<Selectable*>& candidates);
     bool Back(const std::vector<Canvas*>& canvases, std::size_t scopeStart, bool modal);
+    // Collected at most once a frame, and only when a key needs them: an idle screen walks none.
+    class LazyCandidates {
+    public:
+        LazyCandidates(const UiNavigation& owner, const std::vector<Canvas*>& canvases,
+                       std::size_t scopeStart)
+            : _owner(owner), _canvases(canvases), _scopeStart(scopeStart) {}
+        const std::vector<Selectable*>& Get();
+
+    private:
+        const UiNavigation& _owner;
+        const std::vector<Canvas*>& _canvases;
+        std::size_t _scopeStart;
+        bool _collected = false;
+        std::vector<Selectable*> _list;
+    };
     void FollowScope(const std::vector<Canvas*>& canvases, std::size_t scopeStart, bool modal,
-                     const std::vector<Selectable*>& candidates, bool pickFirst);
+                     LazyCandidates& candidates, bool pickFirst);
 
     Ref<Selectable> _focused;
     bool _visible = false;

@@ -29,17 +29,18 @@ void FindCanvases(GameObject& object, std::vector<Canvas*>& out) {
         FindCanvases(*child, out);
 }
 
-void ApplyLayouts(GameObject& object) {
+template <typename Group>
+void FindLayouts(GameObject& object, std::vector<Group>& out) {
     if (!object.ActiveSelf() || !object.IsBuilt())
         return;
     for (auto* group : object.GetComponents<VerticalLayoutGroup>())
         if (group->Enabled())
-            group->Apply();
+            out.push_back({group, nullptr});
     for (auto* grid : object.GetComponents<GridLayoutGroup>())
         if (grid->Enabled())
-            grid->Apply();
+            out.push_back({nullptr, grid});
     for (const auto& child : object.Children())
-        ApplyLayouts(*child);
+        FindLayouts(*child, out);
 }
 
 // The first object from `from` up the hierarchy with an enabled receiver of this kind.
@@ -68,45 +69,83 @@ void Send(GameObject* target, const std::function<void(Handler&)>& call) {
 
 }  // namespace
 
-std::vector<Canvas*> UiSystem::SortedCanvases(Engine& engine) {
-    std::vector<Canvas*> canvases;
+UiSystem::Walked& UiSystem::Walk(Engine& engine) {
+    if (_walked.Valid && _walked.Revision == engine.StructureRevision())
+        return _walked;
+    _walked.Canvases.clear();
+    _walked.Layouts.clear();
+    _walked.Elements.clear();
     for (Scene* scene : engine.Scenes().AllScenes())
         for (const auto& root : scene->RootObjects())
-            FindCanvases(*root, canvases);
+            FindCanvases(*root, _walked.Canvases);
+    for (Canvas* canvas : _walked.Canvases)
+        FindLayouts(canvas->GetGameObject(), _walked.Layouts);
+    _walked.Revision = engine.StructureRevision();
+    _walked.Valid = true;
+    return _walked;
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases(Engine& engine) {
+    std::vector<Canvas*> canvases = Walk(engine).Canvases;
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         return a->SortingOrder < b->SortingOrder;
     });
     return canvases;
 }
 
-void UiSystem::CollectElements(Canvas& canvas, std::vector<Element>& out) {
-    std::function<void(GameObject&, float, bool)> walk = [&](GameObject& object, float alpha,
-                                                             bool blocks) {
-        if (!object.ActiveSelf() || !object.IsBuilt())
-            return;
-        for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-            if (!group->Enabled())
-                continue;
-            if (group->IgnoreParentGroups) {
-                alpha = group->Alpha;
-                blocks = group->BlocksRaycasts;
+void UiSystem::CollectElements(Engine& engine, Canvas& canvas, std::vector<Element>& out) {
+    Walked& walked = Walk(engine);
+    auto [it, fresh] = walked.Elements.try_emplace(&canvas);
+    CanvasElements& elements = it->second;
+    if (fresh) {
+        std::vector<const CanvasGroup*> above;
+        std::function<void(GameObject&)> walk = [&](GameObject& object) {
+            if (!object.ActiveSelf() || !object.IsBuilt())
+                return;
+            const std::size_t depth = above.size();
+            for (const auto& c : object.Components())
+                if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+                    group && group->Enabled())
+                    above.push_back(group);
+            for (const auto& c : object.Components())
+                if (auto* graphic = dynamic_cast<Graphic*>(c.get());
+                    graphic && graphic->Enabled()) {
+                    const auto begin = static_cast<std::uint32_t>(elements.Groups.size());
+                    elements.Groups.insert(elements.Groups.end(), above.begin(), above.end());
+                    elements.Entries.push_back(
+                        {graphic, begin, static_cast<std::uint32_t>(elements.Groups.size())});
+                }
+            for (const auto& child : object.Children())
+                walk(*child);
+            above.resize(depth);
+        };
+        walk(canvas.GetGameObject());
+    }
+    for (const CanvasElements::Entry& entry : elements.Entries) {
+        float alpha = 1.f;
+        bool blocks = true;
+        for (std::uint32_t i = entry.GroupsBegin; i < entry.GroupsEnd; ++i) {
+            const CanvasGroup& group = *elements.Groups[i];
+            if (group.IgnoreParentGroups) {
+                alpha = group.Alpha;
+                blocks = group.BlocksRaycasts;
             } else {
-                alpha *= group->Alpha;
-                blocks = blocks && group->BlocksRaycasts;
+                alpha *= group.Alpha;
+                blocks = blocks && group.BlocksRaycasts;
             }
         }
-        for (const auto& c : object.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->Enabled())
-                out.push_back({graphic, alpha, blocks});
-        for (const auto& child : object.Children())
-            walk(*child, alpha, blocks);
-    };
-    walk(canvas.GetGameObject(), 1.f, true);
+        out.push_back({entry.Target, alpha, blocks});
+    }
 }
 
 void UiSystem::Layout(Engine& engine) {
-    for (Canvas* canvas : SortedCanvases(engine))
-        ApplyLayouts(canvas->GetGameObject());
+    // Parents before children, so a nested group sees the size its parent group gave it.
+    for (const LayoutGroup& group : Walk(engine).Layouts) {
+        if (group.Vertical)
+            group.Vertical->Apply();
+        else
+            group.Grid->Apply();
+    }
 }
 
 std::size_t UiSystem::ScopeStart(const std::vector<Canvas*>& canvases) {
@@ -121,7 +160,7 @@ GameObject* UiSystem::Raycast(Engine& engine, Vec2 point) {
     const std::size_t scopeStart = ScopeStart(canvases);
     for (std::size_t i = canvases.size(); i-- > scopeStart;) {
         _elements.clear();
-        CollectElements(*canvases[i], _elements);
+        CollectElements(engine, *canvases[i], _elements);
         for (auto e = _elements.rbegin(); e != _elements.rend(); ++e) {
             if (!e->Blocks || !e->Target->RaycastTarget)
                 continue;
@@ -224,10 +263,10 @@ void UiSystem::BeginFrame(Engine& engine) {
 
 void UiSystem::DrawLayer(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping) {
     _drawn = 0;
+    Layout(engine);
     for (Canvas* canvas : SortedCanvases(engine)) {
-        ApplyLayouts(canvas->GetGameObject());
         _elements.clear();
-        CollectElements(*canvas, _elements);
+        CollectElements(engine, *canvas, _elements);
         for (const Element& e : _elements) {
             e.Target->Draw(renderer, mapping, e.Alpha);
             ++_drawn;

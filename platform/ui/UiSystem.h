@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -13,8 +15,11 @@ namespace Platform {
 
 class Canvas;
 class Input;
+class CanvasGroup;
 class Graphic;
 class GameObject;
+class GridLayoutGroup;
+class VerticalLayoutGroup;
 
 /// Runs the UI: at the start of each frame it lays out vertical and grid groups and turns the
 /// frame's pointer events (from the InputSystem, which must be added before it) into down, up,
@@ -68,8 +73,34 @@ private:
         Vec2 LastPosition;
     };
 
+    struct LayoutGroup {
+        VerticalLayoutGroup* Vertical;
+        GridLayoutGroup* Grid;
+    };
+    // Canvases in tree order and the layout groups under them, walked again only when the
+    // trees changed: the walk's casts were most of an idle menu's frame.
+    // A canvas's graphics in draw order, each with the enabled canvas groups above it (top
+    // down, a range of Groups), whose fields are read when drawn.
+    struct CanvasElements {
+        struct Entry {
+            Graphic* Target;
+            std::uint32_t GroupsBegin;
+            std::uint32_t GroupsEnd;
+        };
+        std::vector<Entry> Entries;
+        std::vector<const CanvasGroup*> Groups;
+    };
+    struct Walked {
+        std::uint64_t Revision = 0;
+        bool Valid = false;
+        std::vector<Canvas*> Canvases;
+        std::vector<LayoutGroup> Layouts;
+        std::unordered_map<const Canvas*, CanvasElements> Elements;
+    };
+    Walked& Walk(Engine& engine);
+
     void UpdateHover(Engine& engine, const Input& input);
-    void CollectElements(Canvas& canvas, std::vector<Element>& out);
+    void CollectElements(Engine& engine, Canvas& canvas, std::vector<Element>& out);
 
     std::map<int, Press> _presses;
     UiNavigation _navigation;
@@ -77,6 +108,7 @@ private:
     Vec2 _lastMouse;
     bool _mouseSeen = false;
     std::vector<Element> _elements;  // reused
+    Walked _walked;
     int _drawn = 0;
 };
 

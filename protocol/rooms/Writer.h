@@ -29,14 +29,17 @@ public:
     /// Copies a field as a Reader received it (a relayed payload is never decoded).
     Writer& Raw(const msgpack::object& field, FieldKind kind);
 
-    /// The finished packet. Owned by the writer: copy it before the writer goes.
+    /// The finished packet. Owned by the writer: copy it before the writer goes. Empty, which
+    /// every reader refuses, when the fields did not match the message (a release build).
     const std::vector<std::uint8_t>& Bytes() const;
 
 private:
-    void Expect(FieldKind kind);
+    // False, and nothing more is written, once a field does not match the message.
+    bool Expect(FieldKind kind);
 
     const MessageSpec& _spec;
     std::size_t _written = 0;
+    bool _broken = false;
     ByteBuffer _buffer;
     Packer _packer;
 };

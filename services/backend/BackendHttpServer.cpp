@@ -20,6 +20,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "base/ThreadName.h"
 #include "protocol/backend/Messages.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/RequestWorkerPool.h"
@@ -60,6 +61,13 @@ Reply ErrorReply(const P::ErrorReport& error) {
 /// A call's body and the peer's address, for the calls limited per address.
 using CallHandler = std::function<Reply(const std::string& body, const std::string& address)>;
 
+// Reads answer from the readers at once; writes wait for the writer's commit.
+enum class CallKind { Read, Write };
+struct CallRoute {
+    CallHandler Run;
+    CallKind Kind;
+};
+
 class Session;
 
 // Everything the sessions share. Lives until every session is gone (Serve returns only then).
@@ -69,6 +77,7 @@ struct Core {
           Options(std::move(options)),
           Metrics(metrics),
           Workers(Options.WorkerThreads == 0 ? 1 : Options.WorkerThreads),
+          InlineLimit(Options.IoThreads > 1 ? Options.IoThreads - 1 : 0),
           Pool(Workers, Options.MaxQueuedRequests) {}
 
     struct Listener {
@@ -81,6 +90,7 @@ struct Core {
 
     Reply Handle(bool forOperator, const std::string& address, http::verb method,
                  std::string_view target, const std::string& body);
+    bool Waits(bool forOperator, std::string_view target) const;
     void Accept(Listener& listener);
     void Admit(tcp::socket socket, bool forOperator);
     void Leave(Session* session, const std::string& address, bool counted);
@@ -91,9 +101,12 @@ struct Core {
     BackendMetrics& Metrics;
     net::io_context Io;
     std::vector<std::unique_ptr<Listener>> Listeners;
-    std::unordered_map<std::string, CallHandler> Calls;  // by path
+    std::unordered_map<std::string, CallRoute> Calls;  // by path
     std::size_t Workers;
     std::atomic<bool> Stopping{false};
+    // Calls running on I/O threads, and how many may: one thread always stays free.
+    std::atomic<std::size_t> InlineCalls{0};
+    std::size_t InlineLimit;
 
     std::mutex Mutex;  // guards what follows
     std::unordered_map<std::string, std::size_t> PerAddress;
@@ -106,8 +119,30 @@ struct Core {
     RequestWorkerPool Pool;
 };
 
-// One connection. Every step runs on the connection's strand; a call runs on the pool and posts
-// its reply back.
+// The answer as it goes on the wire: one buffer, so that it usually leaves in one send.
+std::string Format(const Reply& reply, bool keepAlive) {
+    const auto status = static_cast<http::status>(reply.Status);
+    const auto reason = http::obsolete_reason(status);
+    std::string out;
+    out.reserve(reply.Body.size() + 160);
+    out.append("HTTP/1.1 ").append(std::to_string(reply.Status)).append(" ");
+    out.append(reason.data(), reason.size());
+    out.append("\r\nContent-Type: ").append(reply.ContentType);
+    if (reply.RetryAfterSeconds > 0)
+        out.append("\r\nRetry-After: ").append(std::to_string(reply.RetryAfterSeconds));
+    else if (reply.Status == 503)
+        out.append("\r\nRetry-After: 1");
+    if (!keepAlive)
+        out.append("\r\nConnection: close");
+    out.append("\r\nContent-Length: ").append(std::to_string(reply.Body.size()));
+    out.append("\r\n\r\n").append(reply.Body);
+    return out;
+}
+
+// One connection. Its steps run on the connection's strand, except the end of a call: the pool
+// worker that ran it writes the answer and starts the next read itself, which spares a wake-up of
+// an I/O thread per request. While a call runs no operation of the connection is pending, so the
+// worker is alone on it but for a stop, which `_finishing` keeps out.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(Core& core, tcp::socket socket, std::string address, bool forOperator, bool counted)
@@ -133,6 +168,7 @@ public:
     // Closes the connection unless a request is under way; that one is answered, then closed.
     void StopIfIdle() {
         net::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+            std::lock_guard lock(self->_finishing);
             if (self->_state == State::Idle || self->_state == State::Header)
                 self->_stream.cancel();
         });
@@ -251,19 +287,37 @@ private:
     void Dispatch() {
         _state = State::Handling;
         _keepAlive = _parser->get().keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
+        // A call that does not wait for the writer runs on this I/O thread, while others are
+        // left for the sockets, timers and refusals: no hand-over to wait for. The rest go to
+        // the pool, whose workers may wait without holding up any socket.
+        if (!_core.Waits(_operator, Target())) {
+            if (_core.InlineCalls.fetch_add(1) < _core.InlineLimit) {
+                Reply reply = Call();
+                _core.InlineCalls.fetch_sub(1);
+                return Write(std::move(reply));
+            }
+            _core.InlineCalls.fetch_sub(1);
+        }
         auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
-            auto& request = self->_parser->get();
-            const std::string_view target(request.target().data(), request.target().size());
-            Reply reply = self->_core.Handle(self->_operator, self->_address, request.method(),
-                                             target.substr(0, target.find('?')), request.body());
-            net::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
-                self->Write(std::move(reply));
-            });
+            Reply reply = self->Call();
+            std::lock_guard lock(self->_finishing);
+            self->Write(std::move(reply));
         };
         if (!_core.Pool.TrySubmit(std::move(task))) {
             _core.Metrics.RecordRejected(P::ErrorCode::ServerBusy);
             Write(ErrorReply(P::MakeError(P::ErrorCode::ServerBusy, "all workers busy")));
         }
+    }
+
+    std::string_view Target() const {
+        const auto& request = _parser->get();
+        const std::string_view target(request.target().data(), request.target().size());
+        return target.substr(0, target.find('?'));
+    }
+
+    Reply Call() {
+        auto& request = _parser->get();
+        return _core.Handle(_operator, _address, request.method(), Target(), request.body());
     }
 
     // Answers and closes: what follows on the connection cannot be read as a request.
@@ -273,30 +327,39 @@ private:
         Write(ErrorReply(error));
     }
 
+    // Sends at once from the calling thread: an answer nearly always fits the socket's buffer.
+    // The rest, if any, waits for the socket on the strand.
     void Write(Reply reply) {
         _state = State::Writing;
-        _response = {};
-        _response.version(11);
-        _response.result(static_cast<unsigned>(reply.Status));
-        _response.set(http::field::content_type, reply.ContentType);
-        if (reply.RetryAfterSeconds > 0)
-            _response.set(http::field::retry_after, std::to_string(reply.RetryAfterSeconds));
-        else if (reply.Status == 503)
-            _response.set(http::field::retry_after, "1");
-        _response.keep_alive(_keepAlive && !_core.Stopping);
-        _response.body() = std::move(reply.Body);
-        _response.prepare_payload();
         _parser.reset();
+        _kept = _keepAlive && !_core.Stopping;
+        _out = Format(reply, _kept);
+        beast::error_code ec;
+        std::size_t sent = _stream.socket().write_some(net::buffer(_out), ec);
+        if (ec == net::error::would_block || ec == net::error::try_again) {
+            sent = 0;
+        } else if (ec) {
+            return Close();
+        }
+        if (sent == _out.size())
+            return Written();
         _stream.expires_after(Seconds(_core.Options.RequestTimeoutSeconds));
-        http::async_write(_stream, _response,
-                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec)
-                                  return self->Close();
-                              if (!self->_response.keep_alive())
-                                  return self->Drain();
-                              self->_response = {};
-                              self->WaitForRequest(false);
-                          });
+        net::async_write(_stream, net::buffer(_out.data() + sent, _out.size() - sent),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec)
+                                 return self->Close();
+                             self->Written();
+                         });
+    }
+
+    void Written() {
+        if (!_kept)
+            return Drain();
+        if (_out.capacity() > kKeptBuffer)
+            std::string().swap(_out);
+        else
+            _out.clear();
+        WaitForRequest(false);
     }
 
     // Ends the sending side and reads off what the peer still sends for a moment, so that a
@@ -328,14 +391,16 @@ private:
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    http::response<http::string_body> _response;
+    std::string _out;    // the answer being written
+    bool _kept = false;  // whether the connection stays open after it
+    std::mutex _finishing;
     std::array<char, 4096> _drain{};
     std::string _address;
     bool _operator;
     bool _counted;
     bool _keepAlive = false;
     std::size_t _served = 0;
-    State _state = State::Idle;
+    std::atomic<State> _state{State::Idle};
     Clock::time_point _headerDeadline;
     Clock::time_point _requestDeadline;
     bool _continued = false;
@@ -362,7 +427,7 @@ Reply Core::Handle(bool forOperator, const std::string& address, http::verb meth
                     Metrics.Render(Options.ExtraMetrics ? Options.ExtraMetrics() : std::string())};
         } else if (method == http::verb::post) {
             if (auto call = Calls.find(std::string(target)); call != Calls.end())
-                return call->second(body, address);
+                return call->second.Run(body, address);
         }
         auto error =
             P::MakeError(P::ErrorCode::UnknownCall, std::string(http::to_string(method)) + " " +
@@ -373,6 +438,13 @@ Reply Core::Handle(bool forOperator, const std::string& address, http::verb meth
         ServerLog::Error(std::string("request failed: ") + e.what());
         return ErrorReply(P::MakeError(P::ErrorCode::Internal));
     }
+}
+
+bool Core::Waits(bool forOperator, std::string_view target) const {
+    if (forOperator)
+        return false;
+    const auto call = Calls.find(std::string(target));
+    return call != Calls.end() && call->second.Kind == CallKind::Write;
 }
 
 void Core::Accept(Listener& listener) {
@@ -401,6 +473,7 @@ void Core::Admit(tcp::socket socket, bool forOperator) {
     if (ec)
         return;
     socket.set_option(tcp::no_delay(true), ec);
+    socket.non_blocking(true, ec);  // answers are sent at once; a full socket must not block
     std::string address = peer.address().to_string();
     bool counted = false;
     {
@@ -460,9 +533,10 @@ void Core::StopAll() {
 }
 
 template <typename Request, typename Method>
-void Route(Core& core, Method method) {
+void Route(Core& core, CallKind kind, Method method) {
     const P::Call call = Request::kCall;
-    core.Calls[std::string(P::Describe(call).Path)] =
+    core.Calls[std::string(P::Describe(call).Path)].Kind = kind;
+    core.Calls[std::string(P::Describe(call).Path)].Run =
         [&core, method, call](const std::string& body, const std::string& address) {
             const auto start = Clock::now();
             std::optional<P::ErrorCode> failed;
@@ -495,20 +569,20 @@ void Route(Core& core, Method method) {
 }
 
 void Routes(Core& core) {
-    Route<P::LoginRequest>(core, &BackendService::Login);
-    Route<P::GetUserInventoryRequest>(core, &BackendService::GetUserInventory);
-    Route<P::GetUserDataRequest>(core, &BackendService::GetUserData);
-    Route<P::UpdateUserDataRequest>(core, &BackendService::UpdateUserData);
-    Route<P::SubtractCurrencyRequest>(core, &BackendService::SubtractCurrency);
-    Route<P::AddCurrencyRequest>(core, &BackendService::AddCurrency);
-    Route<P::GetTitleDataRequest>(core, &BackendService::GetTitleData);
-    Route<P::GetCatalogItemsRequest>(core, &BackendService::GetCatalogItems);
-    Route<P::PurchaseItemRequest>(core, &BackendService::PurchaseItem);
-    Route<P::UpdateStatisticsRequest>(core, &BackendService::UpdateStatistics);
-    Route<P::ValidateReceiptRequest>(core, &BackendService::ValidateReceipt);
-    Route<P::WriteEventsRequest>(core, &BackendService::WriteEvents);
-    Route<P::SetDisplayNameRequest>(core, &BackendService::SetDisplayName);
-    Route<P::GetLeaderboardRequest>(core, &BackendService::GetLeaderboard);
+    Route<P::LoginRequest>(core, CallKind::Write, &BackendService::Login);
+    Route<P::GetUserInventoryRequest>(core, CallKind::Read, &BackendService::GetUserInventory);
+    Route<P::GetUserDataRequest>(core, CallKind::Read, &BackendService::GetUserData);
+    Route<P::UpdateUserDataRequest>(core, CallKind::Write, &BackendService::UpdateUserData);
+    Route<P::SubtractCurrencyRequest>(core, CallKind::Write, &BackendService::SubtractCurrency);
+    Route<P::AddCurrencyRequest>(core, CallKind::Write, &BackendService::AddCurrency);
+    Route<P::GetTitleDataRequest>(core, CallKind::Read, &BackendService::GetTitleData);
+    Route<P::GetCatalogItemsRequest>(core, CallKind::Read, &BackendService::GetCatalogItems);
+    Route<P::PurchaseItemRequest>(core, CallKind::Write, &BackendService::PurchaseItem);
+    Route<P::UpdateStatisticsRequest>(core, CallKind::Write, &BackendService::UpdateStatistics);
+    Route<P::ValidateReceiptRequest>(core, CallKind::Write, &BackendService::ValidateReceipt);
+    Route<P::WriteEventsRequest>(core, CallKind::Write, &BackendService::WriteEvents);
+    Route<P::SetDisplayNameRequest>(core, CallKind::Write, &BackendService::SetDisplayName);
+    Route<P::GetLeaderboardRequest>(core, CallKind::Read, &BackendService::GetLeaderboard);
 }
 
 }  // namespace
@@ -568,7 +642,10 @@ P::Outcome<int> BackendHttpServer::BindOperator(const std::string& host, int por
 }
 
 void BackendHttpServer::Start() {
-    _thread = std::thread([this] { Serve(); });
+    _thread = std::thread([this] {
+        Base::SetThreadName("backend-http");
+        Serve();
+    });
 }
 
 void BackendHttpServer::Serve() {
@@ -582,7 +659,10 @@ void BackendHttpServer::Serve() {
     const std::size_t threads = core.Options.IoThreads == 0 ? 1 : core.Options.IoThreads;
     std::vector<std::thread> more;
     for (std::size_t i = 1; i < threads; ++i)
-        more.emplace_back([&core] { core.Io.run(); });
+        more.emplace_back([&core] {
+            Base::SetThreadName("backend-http");
+            core.Io.run();
+        });
     core.Io.run();
     for (auto& thread : more)
         thread.join();

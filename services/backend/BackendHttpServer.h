@@ -14,12 +14,15 @@ namespace Services::Backend {
 class BackendService;
 
 struct BackendHttpServerOptions {
-    /// Threads that run the calls. A connection holds none while it is idle or being read.
+    /// Threads that run the calls that write, and the reads the I/O threads leave. A connection
+    /// holds none while it is idle or being read.
     std::size_t WorkerThreads = 64;
     /// Requests read and waiting for a worker; more are answered 503 ServerBusy at once.
     std::size_t MaxQueuedRequests = 1024;
     /// Threads that read and write the sockets (event-driven, any number of connections each).
-    std::size_t IoThreads = 2;
+    /// All but one of them also run the calls that only read as they read them, which spares
+    /// the hand-over to a worker; calls that write wait for the writer's commit on the pool.
+    std::size_t IoThreads = 8;
     std::size_t MaxBodyBytes = 1024 * 1024;  // larger bodies answer BodyTooLarge (413), chunked too
     std::size_t MaxHeaderBytes = 16 * 1024;  // request line and headers together
     std::size_t MaxConnections = 15000;      // open at once; more are answered 503 and closed
@@ -36,7 +39,8 @@ struct BackendHttpServerOptions {
 
 /// The HTTP face of BackendService: POST a call's JSON body to its path, get its JSON answer.
 /// GET /healthz and /metrics are served only on the operator address (BindOperator). It only
-/// maps bodies to calls; sockets are served event-driven, calls run on a bounded pool.
+/// maps bodies to calls; sockets are served event-driven, calls run on the I/O threads and past
+/// them on a bounded pool.
 class BackendHttpServer {
 public:
     /// `service` must outlive the server.
@@ -50,7 +54,7 @@ public:
     /// Serves on threads of its own until Stop. Bind first.
     void Start();
     /// Stops accepting, closes idle connections, lets requests under way be answered and joins.
-    /// Idempotent; may be called from any thread but a worker's.
+    /// Idempotent; may be called from any thread but the server's own.
     void Stop();
     /// Serves on the calling thread (and IoThreads - 1 more) until Stop is called elsewhere.
     void Serve();

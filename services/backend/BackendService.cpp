@@ -156,9 +156,9 @@ Outcome<Done> CheckAmount(std::int64_t amount) {
 BackendService::BackendService(std::shared_ptr<Store> store, BackendServiceOptions options)
     : _store(std::move(store)),
       _options(std::move(options)),
-      _logins(std::make_unique<AddressRateLimiter>(_options.LoginsPerMinute, _options.LoginBurst)),
-      _accounts(std::make_unique<AddressRateLimiter>(_options.AccountsPerHour / 60,
-                                                     _options.AccountBurst)) {}
+      _logins(_store->MakeRateLimiter("logins", _options.LoginsPerMinute, _options.LoginBurst)),
+      _accounts(_store->MakeRateLimiter("accounts", _options.AccountsPerHour / 60,
+                                        _options.AccountBurst)) {}
 
 std::int64_t BackendService::NowMs() const {
     if (_options.NowMs)
@@ -236,8 +236,8 @@ Outcome<P::LoginResponse> BackendService::Login(const P::LoginRequest& request,
         accountWait = _accounts->TryTake(clientAddress, nowMs);
     const std::int64_t now = nowMs / 1000;
     const std::string ticket = SessionTickets::NewTicket();
-    NewSession session{SessionTickets::Hash(ticket), now,
-                       now + title.Value().TicketLifetimeSeconds};
+    NewSession session{SessionTickets::Hash(ticket), now, now + title.Value().TicketLifetimeSeconds,
+                       _options.SessionsPerPlayer};
     auto login =
         _store->Login(request.TitleId, SessionTickets::CustomIdHash(request.CustomId),
                       request.CreateAccount && accountWait == 0, currencies.Value(), session);

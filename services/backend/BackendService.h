@@ -22,6 +22,9 @@ struct BackendServiceOptions {
     double LoginBurst = 60;
     double AccountsPerHour = 30;
     double AccountBurst = 10;
+    /// Sessions one player keeps (devices, restarts); a login past it drops the oldest, whose
+    /// ticket then answers InvalidTicket. 0 keeps every unexpired one.
+    std::size_t SessionsPerPlayer = 16;
     /// Analytics: largest event (name and body), and what one player may store a day.
     std::int64_t MaxEventBytes = 8 * 1024;
     EventQuota EventsPerPlayer{86'400'000, 2'000, 2 * 1024 * 1024};
@@ -104,8 +107,8 @@ private:
 
     std::shared_ptr<Store> _store;
     BackendServiceOptions _options;
-    std::unique_ptr<AddressRateLimiter> _logins;
-    std::unique_ptr<AddressRateLimiter> _accounts;
+    std::unique_ptr<RateLimiter> _logins;
+    std::unique_ptr<RateLimiter> _accounts;
 };
 
 }  // namespace Services::Backend

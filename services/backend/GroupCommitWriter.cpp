@@ -1,4 +1,5 @@
 #include "services/backend/GroupCommitWriter.h"
+#include "base/ThreadName.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,8 +41,14 @@ GroupCommitWriter::GroupCommitWriter(std::unique_ptr<SqliteConnection> connectio
             throw SqliteError(SQLITE_ERROR, std::string(db) + " cannot use a write-ahead log");
         _walPath = sqlite3_filename_wal(db);
     }
-    _syncThread = std::thread([this] { SyncLoop(); });
-    _thread = std::thread([this] { Loop(); });
+    _syncThread = std::thread([this] {
+        Base::SetThreadName("backend-sync");
+        SyncLoop();
+    });
+    _thread = std::thread([this] {
+        Base::SetThreadName("backend-writer");
+        Loop();
+    });
 }
 
 GroupCommitWriter::~GroupCommitWriter() {

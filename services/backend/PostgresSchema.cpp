@@ -11,7 +11,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only, one step for each step of the SQLite schema and with its number.
-constexpr std::array<const char*, 5> kSteps{
+constexpr std::array<const char*, 6> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -166,6 +166,20 @@ ALTER TABLE statistic_definitions ADD COLUMN min_change BIGINT;
 )SQL",
     R"SQL(
 ALTER TABLE players ADD COLUMN is_bot BIGINT NOT NULL DEFAULT 0;
+)SQL",
+    // The limits per client address (logins, new accounts), counted here so that every backend
+    // on the database shares them. Unlogged: they cost no log flush, and after a crash of the
+    // server they start full again, which loses nothing a player owns.
+    R"SQL(
+CREATE UNLOGGED TABLE rate_buckets (
+    name TEXT NOT NULL,
+    key BYTEA NOT NULL,
+    tokens DOUBLE PRECISION NOT NULL,
+    at_ms BIGINT NOT NULL,
+    taken BOOLEAN NOT NULL,
+    PRIMARY KEY (name, key)
+);
+CREATE INDEX rate_buckets_by_age ON rate_buckets(name, at_ms);
 )SQL",
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <set>
@@ -22,6 +24,7 @@ namespace {
 
 // A lost race or connection is run again this many times before the call fails.
 constexpr int kAttempts = 8;
+constexpr const char* kDiskFull = "53100";
 
 const char* AggregationName(Aggregation mode) {
     switch (mode) {
@@ -413,6 +416,16 @@ Outcome<LoginRecord> PostgresStore::Login(const std::string& titleId, const std:
                 .Add(titleId)
                 .Add(session.IssuedAt)
                 .Add(session.ExpiresAt));
+        if (session.KeepAtMost > 0 && !record.NewlyCreated) {
+            db.Query(
+                "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash IN ("
+                "SELECT ticket_hash FROM sessions WHERE player_id = $1 AND ticket_hash <> $2 "
+                "ORDER BY issued_at DESC, expires_at DESC, ticket_hash OFFSET $3)",
+                PostgresParams()
+                    .Add(record.PlayerId)
+                    .AddBytes(session.TicketHash)
+                    .Add(static_cast<std::int64_t>(session.KeepAtMost - 1)));
+        }
         return record;
     });
 }
@@ -764,17 +777,25 @@ Outcome<Done> PostgresStore::WriteEvents(const std::string& titleId, std::int64_
             bodies.push_back(event.Body);
             times.push_back(event.ClientTimeMs);
         }
-        db.Query(
-            "INSERT INTO events (title_id, player_id, name, client_time_ms, body, received_at_ms) "
-            "SELECT $1, $2, n, t, b, $6 FROM unnest($3::text[], $4::bigint[], $5::text[]) "
-            "WITH ORDINALITY AS e(n, t, b, i) ORDER BY i",
-            PostgresParams()
-                .Add(titleId)
-                .Add(playerId)
-                .AddTextArray(names)
-                .AddIntArray(times)
-                .AddTextArray(bodies)
-                .Add(atMs));
+        try {
+            db.Query(
+                "INSERT INTO events (title_id, player_id, name, client_time_ms, body, "
+                "received_at_ms) "
+                "SELECT $1, $2, n, t, b, $6 FROM unnest($3::text[], $4::bigint[], $5::text[]) "
+                "WITH ORDINALITY AS e(n, t, b, i) ORDER BY i",
+                PostgresParams()
+                    .Add(titleId)
+                    .Add(playerId)
+                    .AddTextArray(names)
+                    .AddIntArray(times)
+                    .AddTextArray(bodies)
+                    .Add(atMs));
+        } catch (const PostgresError& e) {
+            // The events' own volume is full (README): the client keeps them for later.
+            if (e.SqlState == kDiskFull)
+                return MakeError(ErrorCode::StorageLow, "try again later");
+            throw;
+        }
         return Done{};
     });
 }
@@ -956,6 +977,102 @@ Outcome<std::optional<PlayerRecord>> PostgresStore::FindPlayerById(std::int64_t 
             return R{};
         return R(ReadPlayer(rows, 0));
     });
+}
+
+// The bucket is refilled, taken from when it holds a token, and read back, in one statement, so
+// that concurrent logins through several backends cannot both take the last token. `taken`
+// says which way it went.
+constexpr const char* kTakeToken =
+    "INSERT INTO rate_buckets AS b (name, key, tokens, at_ms, taken) "
+    "VALUES ($1, $2, $4::float8 - 1, $3::bigint, true) "
+    "ON CONFLICT (name, key) DO UPDATE SET "
+    "tokens = LEAST($4::float8, b.tokens + $5::float8 * GREATEST(0, $3::bigint - b.at_ms)) - "
+    "CASE WHEN LEAST($4::float8, b.tokens + $5::float8 * GREATEST(0, $3::bigint - b.at_ms)) >= 1 "
+    "THEN 1 ELSE 0 END, "
+    "taken = LEAST($4::float8, b.tokens + $5::float8 * GREATEST(0, $3::bigint - b.at_ms)) >= 1, "
+    "at_ms = GREATEST(b.at_ms, $3::bigint) "
+    "RETURNING tokens, taken";
+constexpr const char* kGiveToken =
+    "UPDATE rate_buckets SET tokens = LEAST($3::float8, tokens + 1) WHERE name = $1 AND key = $2";
+// Buckets that have refilled are as good as none.
+constexpr const char* kDropFull = "DELETE FROM rate_buckets WHERE name = $1 AND at_ms < $2";
+// Past the bound, the least recently used go first (they start full again).
+constexpr const char* kDropOldest =
+    "DELETE FROM rate_buckets WHERE name = $1 AND key IN (SELECT key FROM rate_buckets "
+    "WHERE name = $1 ORDER BY at_ms DESC OFFSET $2)";
+
+class PostgresStore::SharedRateLimiter final : public RateLimiter {
+public:
+    SharedRateLimiter(PostgresStore& store, std::string name, double perMinute, double burst)
+        : _store(store),
+          _name(std::move(name)),
+          _perMs(perMinute / 60'000.0),
+          _burst(std::max(1.0, burst)) {}
+
+    std::int64_t TryTake(std::string_view address, std::int64_t nowMs) override {
+        Tidy(nowMs);
+        auto wait = _store.Run<std::int64_t>(
+            Mode::Single, [&](PostgresConnection& db) -> Outcome<std::int64_t> {
+                auto row = db.Query(kTakeToken, PostgresParams()
+                                                    .Add(_name)
+                                                    .AddBytes(AddressRateLimiter::KeyOf(address))
+                                                    .Add(nowMs)
+                                                    .Add(Number(_burst))
+                                                    .Add(Number(_perMs)));
+                if (row.Text(0, 1) == "t")
+                    return std::int64_t{0};
+                const double tokens = std::stod(row.Text(0, 0));
+                return std::max<std::int64_t>(
+                    1, static_cast<std::int64_t>(std::ceil((1 - tokens) / _perMs / 1000.0)));
+            });
+        // The database away: the call itself will fail and say so; the limit is not the cause.
+        return wait ? wait.Value() : 0;
+    }
+
+    // Failures here are logged by Run and cost at most one token or one late tidy.
+    void Give(std::string_view address, std::int64_t) override {
+        (void)_store.Run<Done>(Mode::Single, [&](PostgresConnection& db) -> Outcome<Done> {
+            db.Query(kGiveToken, PostgresParams()
+                                     .Add(_name)
+                                     .AddBytes(AddressRateLimiter::KeyOf(address))
+                                     .Add(Number(_burst)));
+            return Done{};
+        });
+    }
+
+private:
+    static std::string Number(double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return text;
+    }
+
+    // Once a minute per process: the table stays as small as the addresses seen lately.
+    void Tidy(std::int64_t nowMs) {
+        std::int64_t last = _tidiedAtMs.load();
+        if (nowMs - last < 60'000 || !_tidiedAtMs.compare_exchange_strong(last, nowMs))
+            return;
+        const auto refill = static_cast<std::int64_t>(_burst / _perMs);
+        (void)_store.Run<Done>(Mode::Single, [&](PostgresConnection& db) -> Outcome<Done> {
+            db.Query(kDropFull, PostgresParams().Add(_name).Add(nowMs - refill));
+            db.Query(kDropOldest, PostgresParams().Add(_name).Add(kMaxAddresses));
+            return Done{};
+        });
+    }
+
+    static constexpr std::int64_t kMaxAddresses = 100'000;
+    PostgresStore& _store;
+    const std::string _name;
+    const double _perMs;
+    const double _burst;
+    std::atomic<std::int64_t> _tidiedAtMs{0};
+};
+
+std::unique_ptr<RateLimiter> PostgresStore::MakeRateLimiter(const std::string& name,
+                                                            double perMinute, double burst) {
+    if (perMinute <= 0)
+        return Store::MakeRateLimiter(name, perMinute, burst);
+    return std::make_unique<SharedRateLimiter>(*this, name, perMinute, burst);
 }
 
 }  // namespace Services::Backend

@@ -80,7 +80,8 @@ public:
         const std::string& titleId, const std::string& storeId, std::int64_t playerId,
         const std::string& productId, const Protocol::Backend::GrantResponse& draft,
         std::int64_t at) override;
-    /// Never StorageLow: the database server's disk is its operator's to watch.
+    /// StorageLow when the database server has no room for the events (their tablespace full).
+    /// The backend cannot see that disk; keeping money apart from events is the operator's.
     Outcome<Done> WriteEvents(const std::string& titleId, std::int64_t playerId,
                               const std::vector<StoredEvent>& events, std::int64_t atMs,
                               const EventQuota& quota) override;
@@ -92,8 +93,13 @@ public:
     Outcome<std::optional<PlayerRecord>> FindPlayer(const std::string& titleId,
                                                     const std::string& customId) override;
     Outcome<std::optional<PlayerRecord>> FindPlayerById(std::int64_t playerId) override;
+    /// Buckets in the database, so that every backend on it counts against one limit.
+    std::unique_ptr<RateLimiter> MakeRateLimiter(const std::string& name, double perMinute,
+                                                 double burst) override;
 
 private:
+    class SharedRateLimiter;
+
     explicit PostgresStore(const PostgresStoreOptions& options);
 
     /// How a call runs: one statement on its own, a read-only snapshot, a write transaction, or

@@ -1,4 +1,5 @@
 #include "services/backend/RequestWorkerPool.h"
+#include "base/ThreadName.h"
 
 namespace Services::Backend {
 
@@ -8,7 +9,10 @@ RequestWorkerPool::RequestWorkerPool(std::size_t threads, std::size_t maxQueued)
         threads = 1;
     _threads.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i)
-        _threads.emplace_back([this] { Run(); });
+        _threads.emplace_back([this] {
+            Base::SetThreadName("backend-worker");
+            Run();
+        });
 }
 
 RequestWorkerPool::~RequestWorkerPool() {

@@ -12,7 +12,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only: a released step is never edited.
-constexpr std::array<const char*, 5> kSteps{
+constexpr std::array<const char*, 6> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -181,6 +181,9 @@ ALTER TABLE statistic_definitions ADD COLUMN min_change INTEGER;
     R"SQL(
 ALTER TABLE players ADD COLUMN is_bot INTEGER NOT NULL DEFAULT 0;
 )SQL",
+    // The PostgreSQL store's shared limits per address. One process serves a file, so its limits
+    // are counted in memory: nothing to store, the step keeps both stores' versions in step.
+    "SELECT 1;",
 };
 
 // SQL functions the steps call for what only this program computes.

@@ -327,6 +327,16 @@ Outcome<LoginRecord> SqliteStore::Login(const std::string& titleId, const std::s
             .Bind(4, session.IssuedAt)
             .Bind(5, session.ExpiresAt)
             .Run();
+        if (session.KeepAtMost > 0 && !record.NewlyCreated) {
+            db.Prepare(
+                  "DELETE FROM sessions WHERE player_id = ?1 AND ticket_hash IN ("
+                  "SELECT ticket_hash FROM sessions WHERE player_id = ?1 AND ticket_hash != ?2 "
+                  "ORDER BY issued_at DESC, expires_at DESC, ticket_hash LIMIT -1 OFFSET ?3)")
+                .Bind(1, record.PlayerId)
+                .BindBlob(2, session.TicketHash.data(), session.TicketHash.size())
+                .Bind(3, static_cast<std::int64_t>(session.KeepAtMost - 1))
+                .Run();
+        }
         return record;
     });
 }

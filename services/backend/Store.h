@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/backend/ErrorCode.h"
 #include "protocol/backend/Messages.h"
+#include "services/backend/AddressRateLimiter.h"
 
 namespace Services::Backend {
 
@@ -64,6 +66,8 @@ struct NewSession {
     std::string TicketHash;  // raw digest bytes
     std::int64_t IssuedAt = 0;
     std::int64_t ExpiresAt = 0;
+    /// The player's sessions kept, this one included; older ones are dropped first. 0: all.
+    std::size_t KeepAtMost = 0;
 };
 
 struct LoginRecord {
@@ -236,6 +240,15 @@ public:
     virtual Outcome<std::optional<PlayerRecord>> FindPlayer(const std::string& titleId,
                                                             const std::string& customId) = 0;
     virtual Outcome<std::optional<PlayerRecord>> FindPlayerById(std::int64_t playerId) = 0;
+
+    /// A limit per client address named `name` ("logins", "accounts"): `perMinute` tokens a
+    /// minute up to `burst`; 0 limits nothing. This one counts in this process, which suits a
+    /// store that one process serves; a store that several share counts where all of them see.
+    virtual std::unique_ptr<RateLimiter> MakeRateLimiter(const std::string& name, double perMinute,
+                                                         double burst) {
+        (void)name;
+        return std::make_unique<AddressRateLimiter>(perMinute, burst);
+    }
 };
 
 }  // namespace Services::Backend

@@ -1,5 +1,6 @@
 #include "services/backend/WalCheckpointer.h"
 
+#include "base/ThreadName.h"
 #include "services/backend/ServerLog.h"
 
 namespace Services::Backend {
@@ -12,7 +13,10 @@ WalCheckpointer::WalCheckpointer(const std::string& path, int pages, int restart
     // overlapping can starve it: it gives up soon and is tried again at a later commit, long
     // before the writer's own wait for the lock would run out.
     sqlite3_busy_timeout(_connection->Handle(), RestartWaitMs);
-    _thread = std::thread([this] { Loop(); });
+    _thread = std::thread([this] {
+        Base::SetThreadName("wal-checkpoint");
+        Loop();
+    });
 }
 
 WalCheckpointer::~WalCheckpointer() {

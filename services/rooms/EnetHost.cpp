@@ -7,7 +7,7 @@
 
 namespace Services::Rooms {
 
-Platform::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint16_t port,
+Base::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint16_t port,
                                              std::size_t peers, std::size_t maxPacketBytes,
                                              Protocol::Rooms::Endpoint& bound) {
     static std::once_flag once;
@@ -18,12 +18,12 @@ Platform::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint1
         address.host = ENET_HOST_ANY;
     } else if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
                enet_address_set_host(&address, host.c_str()) != 0) {
-        return Platform::Error{"cannot resolve listen host '" + host + "'"};
+        return Base::Error{"cannot resolve listen host '" + host + "'"};
     }
     ENetHost* created = enet_host_create(
         &address, peers, static_cast<std::size_t>(Protocol::Rooms::Channel::Count), 0, 0);
     if (!created) {
-        return Platform::Error{"cannot bind UDP " + host + ":" + std::to_string(port)};
+        return Base::Error{"cannot bind UDP " + host + ":" + std::to_string(port)};
     }
     created->maximumPacketSize = maxPacketBytes;
     ENetAddress actual{};
@@ -33,7 +33,7 @@ Platform::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint1
     return created;
 }
 
-Platform::Result<ENetHost*> EnetHost::CreateFor(const RoomServerConfig& config, std::size_t peers,
+Base::Result<ENetHost*> EnetHost::CreateFor(const RoomServerConfig& config, std::size_t peers,
                                                 const std::string& host, std::uint16_t port,
                                                 Protocol::Rooms::Endpoint& bound) {
     auto created = Create(host, port, peers, config.Limits.MaxMessageBytes * 4, bound);

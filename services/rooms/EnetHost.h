@@ -5,8 +5,9 @@
 #include <chrono>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
+#include "protocol/rooms/EnetPacket.h"
 #include "services/rooms/RoomServerConfig.h"
 
 namespace Services::Rooms {
@@ -16,12 +17,12 @@ class EnetHost {
 public:
     /// Binds a host on host:port (port 0: ephemeral) for up to `peers` peers and both channels,
     /// with `maxPacketBytes` as ENet's own ceiling. `bound` receives the address in use.
-    static Platform::Result<ENetHost*> Create(const std::string& host, std::uint16_t port,
+    static Base::Result<ENetHost*> Create(const std::string& host, std::uint16_t port,
                                               std::size_t peers, std::size_t maxPacketBytes,
                                               Protocol::Rooms::Endpoint& bound);
     /// A server host for `peers` peers with the message ceiling of the limits and a receive
     /// buffer for bursts (as large as net.core.rmem_max allows, up to 4 MiB).
-    static Platform::Result<ENetHost*> CreateFor(const RoomServerConfig& config, std::size_t peers,
+    static Base::Result<ENetHost*> CreateFor(const RoomServerConfig& config, std::size_t peers,
                                                  const std::string& host, std::uint16_t port,
                                                  Protocol::Rooms::Endpoint& bound);
     /// Peers beyond a host's users, so that refused users can still be told why.
@@ -78,7 +79,7 @@ public:
             if (enet_host_service(host, &event, 10) <= 0)
                 continue;
             if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
+                Protocol::Rooms::EnetPacketPtr{event.packet}.reset();
             if (event.type == ENET_EVENT_TYPE_DISCONNECT)
                 handler.HandleDisconnect(event.peer, event.data);
         }

@@ -7,15 +7,12 @@
 #include <span>
 #include <vector>
 
+#include "protocol/rooms/EnetPacket.h"
 #include "protocol/rooms/MessageCatalog.h"
 
 namespace Services::Rooms {
 
-struct EnetPacketDeleter {
-    void operator()(ENetPacket* packet) const { enet_packet_destroy(packet); }
-};
-/// An ENet packet we own until ENet takes it in enet_peer_send.
-using EnetPacketPtr = std::unique_ptr<ENetPacket, EnetPacketDeleter>;
+using Protocol::Rooms::EnetPacketPtr;
 
 /// Sends one copy of the bytes to every peer on the channel; returns how many were sent.
 inline std::size_t SendToPeers(std::span<ENetPeer* const> peers, Protocol::Rooms::Channel channel,

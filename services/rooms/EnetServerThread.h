@@ -9,8 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
+#include "base/ThreadName.h"
 #include "services/rooms/EnetHost.h"
 
 namespace Services::Rooms {
@@ -37,10 +39,14 @@ public:
     /// The bound host; owned, destroyed by Stop.
     ENetHost* Host = nullptr;
 
-    /// Runs `server`'s turns on a new thread; `server` outlives the thread (its Stop joins).
+    /// Runs `server`'s turns on a new thread of that name; `server` outlives the thread (its
+    /// Stop joins).
     template <typename Server>
-    void Start(Server& server) {
-        _thread = std::thread([this, &server] { Run(server); });
+    void Start(Server& server, std::string name) {
+        _thread = std::thread([this, &server, name = std::move(name)] {
+            Base::SetThreadName(name);
+            Run(server);
+        });
     }
     /// Thread-safe: ends the current sleep so the mailbox is read now.
     void Wake() {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "protocol/rooms/Writer.h"
 #include "services/rooms/EnetHost.h"
 #include "services/rooms/EnetPacket.h"
@@ -39,18 +39,18 @@ GameWorker::~GameWorker() {
     Stop();
 }
 
-Platform::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
+Base::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port) {
     auto created =
         EnetHost::CreateFor(_config, EnetHost::WorkerPeers(_config), host, port, _address);
     if (!created)
-        return Platform::Error{created.ErrorText()};
+        return Base::Error{created.ErrorText()};
     _loop.Host = created.Value();
     return {};
 }
 
 void GameWorker::Start(AnswerSink answers) {
     _answers = std::move(answers);
-    _loop.Start(*this);
+    _loop.Start(*this, "rooms-worker");
 }
 
 void GameWorker::Stop() {
@@ -144,7 +144,7 @@ void GameWorker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
     } else if (!peer->Reliable.Take(now)) {
         // Reliable traffic is never dropped quietly: a peer that runs dry is told and let go.
         _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
-        Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(enet) +
+        Base::Log::Warning("GameWorker: " + EnetHost::PeerName(enet) +
                                " exceeded its message budget; disconnected");
         Disconnect(*peer, DisconnectReason::RateLimited);
         return;
@@ -205,7 +205,7 @@ void GameWorker::HandleEnter(Peer& peer, Reader& message) {
     const auto room =
         found == _reservations.end() ? _rooms.end() : _rooms.find(found->second.RoomKey);
     if (room == _rooms.end()) {
-        Platform::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
+        Base::Log::Warning("GameWorker: " + EnetHost::PeerName(peer.Enet) +
                                " presented an unknown ticket");
         Disconnect(peer, DisconnectReason::TicketRefused);
         return;
@@ -266,7 +266,7 @@ void GameWorker::Disconnect(Peer& peer, DisconnectReason reason) {
 
 void GameWorker::Fault(Peer& peer, const std::string& what) {
     if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
-        Platform::Log::Warning("GameWorker " + std::to_string(_index) + ": " +
+        Base::Log::Warning("GameWorker " + std::to_string(_index) + ": " +
                                EnetHost::PeerName(peer.Enet) + ": " + what);
     }
 }
@@ -298,7 +298,7 @@ bool GameWorker::TakeBotSeat(const std::string& key, Room& room) {
         _users.Release();
     }
     _counters.BotSeatsTaken.fetch_add(1, std::memory_order_relaxed);
-    Platform::Log::Info("GameWorker " + std::to_string(_index) +
+    Base::Log::Info("GameWorker " + std::to_string(_index) +
                         ": a player takes a bot's seat in " + room.Name());
     return true;
 }

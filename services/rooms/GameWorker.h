@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/AddressLimit.h"
 #include "services/rooms/EnetServerThread.h"
@@ -39,7 +39,7 @@ public:
     GameWorker& operator=(const GameWorker&) = delete;
 
     /// Binds the worker's host; its port is known when this returns.
-    Platform::Result<void> Bind(const std::string& host, std::uint16_t port);
+    Base::Result<void> Bind(const std::string& host, std::uint16_t port);
     /// Starts the thread; answers to seat requests go to `answers`.
     void Start(AnswerSink answers);
     /// Disconnects every peer with a shutdown reason and joins the thread.

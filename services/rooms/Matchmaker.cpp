@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "protocol/rooms/Writer.h"
 #include "services/rooms/EnetHost.h"
 #include "services/rooms/EnetPacket.h"
@@ -42,17 +42,17 @@ std::size_t Matchmaker::WorkerFor(std::string_view gameVersion, std::string_view
     return workerCount == 0 ? 0 : static_cast<std::size_t>(hash % workerCount);
 }
 
-Platform::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port) {
+Base::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port) {
     auto created =
         EnetHost::CreateFor(_config, EnetHost::EndpointPeers(_config), host, port, _address);
     if (!created)
-        return Platform::Error{created.ErrorText()};
+        return Base::Error{created.ErrorText()};
     _loop.Host = created.Value();
     return {};
 }
 
 void Matchmaker::Start() {
-    _loop.Start(*this);
+    _loop.Start(*this, "rooms-match");
 }
 
 void Matchmaker::Stop() {
@@ -124,7 +124,7 @@ void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
     }
     if (!peer->Reliable.Take(Clock::now())) {
         _counters.RateLimitDisconnects.fetch_add(1, std::memory_order_relaxed);
-        Platform::Log::Warning("Matchmaker: " + EnetHost::PeerName(enet) +
+        Base::Log::Warning("Matchmaker: " + EnetHost::PeerName(enet) +
                                " exceeded its message budget; disconnected");
         Disconnect(*peer, DisconnectReason::RateLimited);
         return;
@@ -272,7 +272,7 @@ void Matchmaker::Disconnect(Peer& peer, DisconnectReason reason) {
 
 void Matchmaker::Fault(Peer& peer, const std::string& what) {
     if (peer.LoggedFaults++ < FaultsLoggedPerPeer) {
-        Platform::Log::Warning("Matchmaker: " + EnetHost::PeerName(peer.Enet) + ": " + what);
+        Base::Log::Warning("Matchmaker: " + EnetHost::PeerName(peer.Enet) + ": " + what);
     }
 }
 

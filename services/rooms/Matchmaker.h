@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "protocol/rooms/Reader.h"
 #include "services/rooms/AddressLimit.h"
@@ -40,7 +40,7 @@ public:
     Matchmaker(const Matchmaker&) = delete;
     Matchmaker& operator=(const Matchmaker&) = delete;
 
-    Platform::Result<void> Bind(const std::string& host, std::uint16_t port);
+    Base::Result<void> Bind(const std::string& host, std::uint16_t port);
     void Start();
     void Stop();
     const Protocol::Rooms::Endpoint& Address() const { return _address; }

@@ -21,13 +21,13 @@ RoomServer::~RoomServer() {
     Stop();
 }
 
-Platform::Result<void> RoomServer::Start() {
+Base::Result<void> RoomServer::Start() {
     if (_running)
         return {};
     if (sodium_init() < 0)
-        return Platform::Error{"libsodium cannot start"};
+        return Base::Error{"libsodium cannot start"};
     if (_config.ListenPort != 0 && _config.ListenPort + _config.Workers > 65535) {
-        return Platform::Error{"no room above port " + std::to_string(_config.ListenPort) +
+        return Base::Error{"no room above port " + std::to_string(_config.ListenPort) +
                                " for " + std::to_string(_config.Workers) + " workers"};
     }
     std::vector<GameWorker*> workers;

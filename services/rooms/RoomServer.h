@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
 #include "services/rooms/RoomServerConfig.h"
 #include "services/rooms/ServerCounters.h"
@@ -28,7 +28,7 @@ public:
 
     /// Binds the endpoint and every worker, then starts their threads. An error names what
     /// could not be bound; nothing keeps running then.
-    Platform::Result<void> Start();
+    Base::Result<void> Start();
     /// Disconnects every client with a shutdown reason and joins the threads. Idempotent.
     void Stop();
     bool Running() const { return _running; }

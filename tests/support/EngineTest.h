@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 
 namespace TestSupport {
 

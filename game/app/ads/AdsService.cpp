@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "game/app/analytics/IAnalytics.h"
 #include "game/app/signals/CoreSignal.h"
 #include "platform/ads/AdService.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 

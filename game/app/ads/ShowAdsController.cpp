@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "base/Log.h"
 #include "game/app/ads/AdsService.h"
 #include "game/player/configs/AdsConfig.h"
 #include "game/player/configs/DataHolder.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/prefs/Preferences.h"
 

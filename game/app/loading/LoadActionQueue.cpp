@@ -1,7 +1,7 @@
 #include "game/app/loading/LoadActionQueue.h"
 
+#include "base/Log.h"
 #include "platform/core/Component.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::Modules::LoadingScene {

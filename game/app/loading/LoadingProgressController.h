@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/Subscription.h"
 #include "game/app/loading/LoadingManager.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 

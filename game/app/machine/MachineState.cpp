@@ -1,7 +1,7 @@
 #include "game/app/machine/MachineState.h"
 
+#include "base/Log.h"
 #include "game/util/DottedTypeName.h"
-#include "platform/core/Log.h"
 
 namespace CoreEngine::Scripts::Modules::MachineState {
 

@@ -1,5 +1,6 @@
 #include "game/app/reconnect/CloudReconnectCommand.h"
 
+#include "base/Log.h"
 #include "game/app/GameApplication.h"
 #include "game/app/machine/MachineState.h"
 #include "game/app/machine/StateTransitions.h"
@@ -7,7 +8,6 @@
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/rooms/IRoomSession.h"
 #include "platform/signals/SignalBus.h"

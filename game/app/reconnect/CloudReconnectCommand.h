@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 
 namespace Platform {
 class DiContainer;

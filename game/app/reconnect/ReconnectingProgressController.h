@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Subscription.h"
 #include "game/app/reconnect/ReconnectingController.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/Subscription.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class RectTransform;

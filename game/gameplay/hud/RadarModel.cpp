@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
 namespace CoreEngine::Scripts::Radar {
 
@@ -16,9 +16,10 @@ auto Finder(const RadarItem* item) {
 
 void RadarModel::Add(std::shared_ptr<const RadarItem> item,
                      Platform::Ref<Platform::GameObject> marker) {
-    BUMPER_ASSERT(item, "a radar item to add");
-    BUMPER_ASSERT(std::none_of(_objects.begin(), _objects.end(), Finder(item.get())),
-                  "a radar item is added once");
+    if (!BUMPER_CHECK(item, "a radar item to add") ||
+        !BUMPER_CHECK(std::none_of(_objects.begin(), _objects.end(), Finder(item.get())),
+                      "a radar item is added once"))
+        return;
     _objects.push_back({std::move(item), std::move(marker)});
 }
 

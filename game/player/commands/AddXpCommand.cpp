@@ -1,10 +1,10 @@
 #include "game/player/commands/AddXpCommand.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/LevelConfig.h"
-#include "platform/core/Log.h"
 #include "platform/signals/SignalBus.h"
 
 namespace CoreEngine::Scripts::Commands::Game {

@@ -1,8 +1,8 @@
 #include "game/player/commands/BuyShopItemCommand.h"
 
+#include "base/Log.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/player/purchase/PurchaseService.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::Commands {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/player/configs/AttributesList.h"
@@ -9,7 +10,6 @@
 #include "game/player/configs/PlayerConfig.h"
 #include "game/player/configs/StaticDataHolder.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/signals/SignalBus.h"
 
 namespace CoreEngine::Scripts::Commands {

@@ -1,10 +1,10 @@
 #include "game/player/commands/GetPlayerInventoryCommand.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/player/CurrencyHelpers.h"
 #include "game/player/CurrencyModel.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 

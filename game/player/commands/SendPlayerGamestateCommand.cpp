@@ -1,5 +1,6 @@
 #include "game/player/commands/SendPlayerGamestateCommand.h"
 
+#include "base/Log.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/player/PlayerGamestate.h"
@@ -9,7 +10,6 @@
 #include "game/util/LocalSaveHelper.h"
 #include "game/util/SerializeHelper.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/tween/TweenManager.h"
 
 namespace CoreEngine::Scripts::Commands {

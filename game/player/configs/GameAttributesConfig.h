@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "game/player/configs/AttributeData.h"
 #include "game/player/configs/GameAttributeData.h"
-#include "platform/core/Result.h"
 
 namespace CoreEngine::Scripts::Configs {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "game/player/configs/GameSkillBaseData.h"
-#include "platform/core/Result.h"
 
 namespace CoreEngine::Scripts::Configs {
 

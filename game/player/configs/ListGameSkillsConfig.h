@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/Result.h"
 #include "game/player/configs/GameSkillsConfig.h"
-#include "platform/core/Result.h"
 
 namespace CoreEngine::Scripts::Configs {
 

@@ -1,5 +1,6 @@
 #include "game/player/hacker/HackerService.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/player/PlayerGamestate.h"
@@ -8,7 +9,6 @@
 #include "platform/anticheat/SpeedHackDetector.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tween/TweenManager.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 #include "platform/di/Live.h"
 
 namespace Platform {

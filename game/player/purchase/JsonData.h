@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/Result.h"
+#include "base/Result.h"
 
 namespace CoreEngine::Scripts::Modules::Purchase {
 

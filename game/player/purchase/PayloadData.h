@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/Result.h"
 #include "game/player/purchase/JsonData.h"
-#include "platform/core/Result.h"
 
 namespace CoreEngine::Scripts::Modules::Purchase {
 

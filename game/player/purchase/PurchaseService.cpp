@@ -1,9 +1,9 @@
 #include "game/player/purchase/PurchaseService.h"
 
+#include "base/Log.h"
 #include "game/app/analytics/IAnalytics.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/PurchaseList.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::Modules::Purchase {

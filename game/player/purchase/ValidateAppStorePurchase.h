@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "game/player/purchase/IPurchaseValidate.h"
-#include "platform/core/Result.h"
 
 namespace Platform {
 class DiContainer;

@@ -1,9 +1,9 @@
 #include "game/player/purchase/ValidateGooglePlayPurchase.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/purchase/GooglePurchase.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 

@@ -1,11 +1,11 @@
 #include "game/player/shop/CreateShopItems.h"
 
+#include "base/Log.h"
 #include "game/player/CurrencyHelpers.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/PurchaseList.h"
 #include "game/player/shop/ShopItemButtonController.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::Modules::Shop {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Subscription.h"
 #include "game/player/configs/ShopItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Subscription.h"
 #include "platform/render/Sprite.h"
 
 namespace Platform {

@@ -1,11 +1,11 @@
 #include "game/player/shop/ShopItemButtonController.h"
 
+#include "base/Log.h"
 #include "game/app/signals/PlayerSignal.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include "base/Subscription.h"
 #include "game/player/configs/ShopItem.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
-#include "platform/core/Subscription.h"
 
 namespace Platform {
 class SignalBus;

@@ -1,5 +1,6 @@
 #include "game/player/shop/ShopItemViewController.h"
 
+#include "base/Log.h"
 #include "game/player/CurrencyHelpers.h"
 #include "game/player/purchase/PurchaseService.h"
 #include "game/player/shop/ShopItemButtonController.h"
@@ -7,7 +8,6 @@
 #include "game/ui/Vocabulary.h"
 #include "game/util/NumberFormat.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

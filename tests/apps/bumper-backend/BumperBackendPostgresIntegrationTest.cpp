@@ -22,11 +22,23 @@ namespace P = Protocol::Backend;
 using TestSupport::ChildProcess;
 
 struct Backend {
-    explicit Backend(const std::string& url)
-        : Program({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend", "--listen",
-                   "127.0.0.1:0", "--db", url, "--seed",
-                   std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--dev-store-key",
-                   "--quiet"}) {}
+    explicit Backend(const std::string& url, std::vector<std::string> more = {})
+        : Program(Arguments(url, std::move(more))) {}
+
+    static std::vector<std::string> Arguments(const std::string& url,
+                                              std::vector<std::string> more) {
+        std::vector<std::string> args = {std::string(BUMPER_BINARY_DIR) + "/bin/bumper-backend",
+                                         "--listen",
+                                         "127.0.0.1:0",
+                                         "--db",
+                                         url,
+                                         "--seed",
+                                         std::string(BUMPER_SOURCE_DIR) + "/assets/backend",
+                                         "--dev-store-key",
+                                         "--quiet"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
 
     int Port() {
         const std::string line = Program.ReadLine(60);
@@ -129,6 +141,50 @@ TEST(BumperBackendPostgres, TwoProcessesShareSessionsWalletsAndReceipts) {
         db.Scalar("SELECT SUM(delta) FROM ledger WHERE currency = 'C0' AND player_id = " + player),
         std::to_string(1000 - 33 * 30 + 12000));
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM ledger WHERE reason = 'receipt'"), "1");
+
+    a.Program.Signal(SIGTERM);
+    b.Program.Signal(SIGTERM);
+    EXPECT_EQ(a.Program.Wait(15), 0);
+    EXPECT_EQ(b.Program.Wait(15), 0);
+}
+
+TEST(BumperBackendPostgres, TwoProcessesCountOneLimitOfLoginsAndNewAccountsPerAddress) {
+    BackendTest::PostgresTestDatabase db;
+    if (!db.Available())
+        GTEST_SKIP() << BackendTest::kNoPostgres;
+    // 14 logins at once and 10 new accounts at once from one address, in all: each process
+    // counting its own would let twice as many through.
+    Backend a(db.Url, {"--logins-per-minute", "14"}), b(db.Url, {"--logins-per-minute", "14"});
+    const int ports[2] = {a.Port(), b.Port()};
+    ASSERT_NE(ports[0], 0);
+    ASSERT_NE(ports[1], 0);
+    auto login = [&](int i, const std::string& customId, bool create) {
+        auto answer = Call(ports[i % 2], P::LoginRequest{"bumper-rally", customId, create});
+        if (!answer)
+            return 0;
+        EXPECT_TRUE(answer->status == 200 || !answer->get_header_value("Retry-After").empty());
+        return answer->status;
+    };
+
+    int made = 0, refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int status = login(i, "device-guid-limit-" + std::to_string(1000 + i), true);
+        made += status == 200;
+        refused += status == 429;
+    }
+    EXPECT_EQ(made, 10);
+    EXPECT_EQ(refused, 2);
+    // Two logins are left (one more comes every 4.3 s).
+    int in = 0, limited = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int status = login(i, "device-guid-limit-1000", false);
+        in += status == 200;
+        limited += status == 429;
+    }
+    EXPECT_GE(in, 2);
+    EXPECT_GE(limited, 2);
+    const std::string buckets = db.Scalar("SELECT COUNT(*) FROM rate_buckets");
+    EXPECT_EQ(buckets, "2");  // logins and accounts of 127.0.0.1
 
     a.Program.Signal(SIGTERM);
     b.Program.Signal(SIGTERM);

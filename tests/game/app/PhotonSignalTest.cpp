@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/support/AppTest.h"
-#include "platform/core/Log.h"
 
 using CoreEngine::Scripts::Signals::PhotonSignal;
 

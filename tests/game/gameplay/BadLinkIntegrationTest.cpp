@@ -1,5 +1,6 @@
-// The race over a link of 100 ms round trip, 20 ms of jitter and 5% loss each way: pickups are
-// credited once, and every client agrees on the end point after each win.
+// The race over a link of 100 ms round trip, 20 ms of jitter and 5% loss each way, joined over
+// that link: pickups are credited once, every client agrees on the end point after each win,
+// and a player whose link drops for 3 s plays on or is told it was disconnected.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,8 +9,10 @@
 #include "game/gameplay/CircleEndRaceController.h"
 #include "game/player/PlayerGamestate.h"
 #include "game/support/LiveRoom.h"
+#include "game/util/SerializeHelper.h"
 #include "platform/core/Scene.h"
 #include "platform/rooms/NetworkView.h"
+#include "services/backend/SessionTickets.h"
 
 using namespace Game::Scripts;
 using TestSupport::LiveClient;
@@ -19,16 +22,18 @@ namespace {
 
 // Each way: 50 ms, ±10 ms and 5% loss, so 100 ms round trip and 20 ms of jitter.
 const Platform::Rooms::LinkImpairment Poor{50.0, 10.0, 0.05};
+const Platform::Rooms::LinkImpairment Down{50.0, 10.0, 1.0};
 
 class BadLink : public ::testing::Test {
 protected:
-    // The clients join over a clean link (joining on a lossy one is the room client's own
-    // test); the match is then played over the poor one.
-    BadLink() { room.StartRoomsBehindRelay({}); }
+    BadLink() { room.StartRoomsBehindRelay(Poor); }
 
+    // Joins over the poor link as a player would; the search for a room gives up after its
+    // time in game seconds, so the clock keeps to real time here.
     LiveClient& InMatch(const std::string& profile) {
         LiveClient& client = room.Add(profile);
-        EXPECT_TRUE(room.PlayToMatch(client)) << profile;
+        LiveRoom::RealTime paced(room);
+        EXPECT_TRUE(room.PlayToMatch(client)) << profile << ": " << client.TopPopup();
         return client;
     }
     static float Xp(LiveClient& client) {
@@ -41,6 +46,31 @@ protected:
     }
     static Platform::Vec3 Point(LiveClient& client) {
         return client.Engine.FindObjectOfType<CircleEndRaceController>()->GetTransform().Position();
+    }
+    // Where `viewer` shows the car of `owner`.
+    static Platform::GameObject* CopyOf(LiveClient& viewer, LiveClient& owner) {
+        const Platform::Rooms::RoomPlayer* player = owner.RoomClient->LocalPlayer();
+        for (auto* view : viewer.Engine.FindObjectsOfType<Platform::Rooms::NetworkView>()) {
+            if (player && !view->IsMine() && view->OwnerActor() == player->ActorNumber)
+                return &view->GetGameObject();
+        }
+        return nullptr;
+    }
+    // The experience the backend holds for the client's player; -1 when it holds none.
+    float StoredXp(LiveClient& client) {
+        const auto guest = client.Prefs->GetString("guest_account_id");
+        auto player = room.Backend->Store->FindPlayer(
+            "bumper-rally", Services::Backend::SessionTickets::CustomIdHash(guest));
+        if (!player.Ok() || !player.Value())
+            return -1;
+        auto data =
+            room.Backend->Store->UserData(player.Value()->PlayerId, {"base_player_gamestate"});
+        if (!data.Ok() || !data.Value().contains("base_player_gamestate"))
+            return -1;
+        auto state = CoreEngine::Scripts::Utils::SerializeHelper::Parse<
+            CoreEngine::Scripts::Modules::BasePlayerGamestate::PlayerGamestate>(
+            data.Value().at("base_player_gamestate"));
+        return state.Ok() ? state.Value()->Xp.Value() : -1;
     }
     static std::vector<Platform::GameObject*> Pickups(LiveClient& client) {
         std::vector<Platform::GameObject*> all;
@@ -60,7 +90,6 @@ protected:
 TEST_F(BadLink, PickupsAreCreditedOnceAndEveryClientAgreesOnThePointAfterEachWin) {
     LiveClient& a = InMatch("a");
     LiveClient& b = InMatch("b");
-    room.Relay->SetImpairment(Poor, Poor);
     ASSERT_TRUE(room.Until([&] { return Pickups(b).size() >= 2 && Pickups(a).size() >= 2; }));
     const float aXp = Xp(a), bXp = Xp(b);
     Car(a).GetTransform().SetPosition(Pickups(a).front()->GetTransform().Position());
@@ -81,6 +110,57 @@ TEST_F(BadLink, PickupsAreCreditedOnceAndEveryClientAgreesOnThePointAfterEachWin
             Car(*client).GetTransform().SetPosition({-58.f + 4.f * (client == &b), -33.f, 0.f});
         ForRealSeconds(0.5);
     }
+}
+
+// The link of one player carries nothing for 3 s, then comes back. Either the match goes on
+// for both (each sees the other's car move again), or that player is told "You are
+// disconnected from game !" with its experience saved while the other plays on alone.
+TEST_F(BadLink, AClientWhoseLinkDropsForThreeSecondsPlaysOnOrIsToldWithItsProgressSaved) {
+    LiveClient& a = InMatch("a");
+    const std::vector<std::string> seen = room.Relay->ClientAddresses();
+    ASSERT_EQ(seen.size(), 1u);  // a's one socket, to the endpoint and the worker alike
+    LiveClient& b = InMatch("b");
+    ASSERT_TRUE(room.Until([&] { return CopyOf(a, b) && CopyOf(b, a); }));
+    ASSERT_TRUE(room.Until([&] { return !Pickups(a).empty(); }));
+    const float xp = Xp(a) + AddXpTrigger::Xp;
+    Car(a).GetTransform().SetPosition(Pickups(a).front()->GetTransform().Position());
+    ASSERT_TRUE(room.Until([&] { return Xp(a) == xp; }));
+
+    LiveRoom::RealTime paced(room);
+    room.Relay->SetImpairment(seen.front(), Down, Down);
+    ForRealSeconds(3.0);
+    room.Relay->ClearImpairment(seen.front());
+
+    // Both ways carry again: b's car, put somewhere new, shows there on a's screen, and an
+    // event from a (of a code the game does not use) reaches b.
+    const Platform::Vec3 bAt{-40.f, -30.f, 0.f};
+    ASSERT_GT((Car(b).GetTransform().Position() - bAt).Length(), 1.f);
+    Car(b).GetTransform().SetPosition(bAt);
+    constexpr std::uint8_t Probe = 99;
+    bool heard = false;
+    const auto hook = b.RoomClient->AddEventHandler(
+        [&](std::uint8_t code, const Protocol::Rooms::Value&, int) { heard |= code == Probe; });
+    const auto playsOn = [&] {
+        if (!a.RoomClient->InRoom())
+            return false;
+        a.RoomClient->RaiseEvent(Probe, Protocol::Rooms::Value(std::int32_t{0}), {false, {}});
+        Platform::GameObject* copy = CopyOf(a, b);
+        return heard && copy && (copy->GetTransform().Position() - bAt).Length() < 1.f;
+    };
+    const auto told = [&] { return a.TopPopup() == "Error / You are disconnected from game !"; };
+    ASSERT_TRUE(room.Until([&] { return playsOn() || told(); }, 30)) << "a stuck match";
+    if (told()) {
+        ASSERT_TRUE(room.Until([&] { return LiveRoom::Settled(a, "MainScene"); }));
+        EXPECT_TRUE(room.Until([&] { return StoredXp(a) >= xp; })) << StoredXp(a);
+        // The other one is not left waiting for it.
+        EXPECT_TRUE(room.Until([&] { return b.RoomClient->Players().size() == 1; }, 30));
+        EXPECT_TRUE(b.RoomClient->InRoom());
+        EXPECT_EQ(CopyOf(b, a), nullptr);
+    } else {
+        EXPECT_EQ(b.RoomClient->Players().size(), 2u);
+        EXPECT_EQ(Xp(a), xp);
+    }
+    EXPECT_TRUE(LiveRoom::Settled(b, "Game"));
 }
 
 }  // namespace

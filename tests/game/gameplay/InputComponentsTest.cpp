@@ -11,7 +11,7 @@
 #include "game/gameplay/TouchControlsController.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/Joystick.h"
+#include "platform/ui/Joystick.h"
 
 namespace GameplayTests {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/installers/BindGameInstaller.h"
 #include "game/app/installers/CloudContextInstaller.h"
 #include "game/app/installers/CoreContextInstaller.h"
@@ -37,7 +38,6 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SceneContext.h"
 #include "platform/physics/Collision2D.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/menu/MenuTest.h"
 #include "game/ui/PopupYesNoController.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

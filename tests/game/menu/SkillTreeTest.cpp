@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/menu/ChooseTreeController.h"
 #include "game/menu/CreateTreeController.h"
 #include "game/menu/SkillNodeController.h"
@@ -21,7 +22,6 @@
 #include "game/ui/WindowManager.h"
 #include "game/ui/popups/PopupTemplates.h"
 #include "game/util/SerializeHelper.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"

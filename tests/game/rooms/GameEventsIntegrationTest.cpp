@@ -2,6 +2,7 @@
 // payloads' types are kept apart.
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/rooms/GameEventCode.h"
 #include "game/rooms/PlayerTeamManager.h"
 #include "game/rooms/ServerCallbackService.h"
@@ -9,7 +10,6 @@
 #include "game/util/RoomClientAccess.h"
 #include "game/util/RoomCustomPropertiesUtils.h"
 #include "game/util/ServerEventHelper.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "tests/services/rooms/RoomTestSupport.h"
 

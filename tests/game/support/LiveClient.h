@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/GameApplication.h"
 #include "game/app/machine/MachineState.h"
 #include "game/support/AppTest.h"
@@ -15,7 +16,6 @@
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/BindRoomClient.h"

@@ -3,17 +3,18 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/GameApplication.h"
 #include "game/menu/PlayButtonController.h"
 #include "game/support/LiveBackend.h"
 #include "game/support/LiveClient.h"
 #include "game/util/RoomClientAccess.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/rooms/LinkRelay.h"
 #include "platform/rooms/RoomClient.h"
 #include "platform/ui/Button.h"
@@ -67,8 +68,8 @@ public:
 
     /// A new client with a profile of its own, started; waits for its menu when asked.
     LiveClient& Add(const std::string& profile, bool toMenu = true) {
-        Clients.push_back(std::make_unique<LiveClient>(LiveClient::Def{
-            Backend->Url(), Backend->Dir.Path / profile, false, RoomsAddress}));
+        Clients.push_back(std::make_unique<LiveClient>(
+            LiveClient::Def{Backend->Url(), Backend->Dir.Path / profile, false, RoomsAddress}));
         LiveClient& client = *Clients.back();
         if (toMenu && !Until([&] { return Settled(client, "MainScene"); }))
             throw std::runtime_error(profile + " did not reach the menu");
@@ -86,7 +87,29 @@ public:
             CoreEngine::Scripts::Utils::RoomClientAccess::Scope scope(client->RoomClient);
             client->Engine.Step(step);
         }
+        if (_pacedSince) {
+            _paced += std::chrono::duration<double>(step);
+            std::this_thread::sleep_until(
+                *_pacedSince +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(_paced));
+        }
     }
+    /// While it lives, the clients' clocks run no faster than real time. Unpaced, a frame of
+    /// a test takes a fraction of its 1/60 s, so a game time-out (the search for a room) ends
+    /// ten times sooner than in the real program while the network keeps its own pace.
+    class RealTime {
+    public:
+        explicit RealTime(LiveRoom& room) : _room(room) {
+            _room._pacedSince = std::chrono::steady_clock::now();
+            _room._paced = {};
+        }
+        ~RealTime() { _room._pacedSince.reset(); }
+        RealTime(const RealTime&) = delete;
+        RealTime& operator=(const RealTime&) = delete;
+
+    private:
+        LiveRoom& _room;
+    };
     /// Steps every client until `done` holds; false after `wallSeconds` of real time.
     bool Until(const std::function<bool()>& done, double wallSeconds = 20.0) {
         const auto deadline =
@@ -127,6 +150,10 @@ public:
     std::unique_ptr<Platform::Rooms::LinkRelay> Relay;  // only behind a bad link
     std::string RoomsAddress;
     std::vector<std::unique_ptr<LiveClient>> Clients;
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> _pacedSince;
+    std::chrono::duration<double> _paced{};
 };
 
 }  // namespace TestSupport

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/gameplay/CarBehavior.h"
@@ -26,7 +27,6 @@
 #include "game/util/SerializeHelper.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"

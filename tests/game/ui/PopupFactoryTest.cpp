@@ -4,12 +4,12 @@
 
 #include <functional>
 
+#include "base/Log.h"
 #include "game/support/UiShellTest.h"
 #include "game/ui/LocalizationTextController.h"
 #include "game/ui/PopupOnlyTextController.h"
 #include "game/ui/PopupYesNoController.h"
 #include "game/ui/ShowPopupOnlyTextController.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 

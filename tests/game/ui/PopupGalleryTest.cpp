@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/ui/WindowManager.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "support/EngineTest.h"
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/resources/Resources.h"
 
 using CoreEngine::Scripts::Modules::Vocabulary::Vocabulary;

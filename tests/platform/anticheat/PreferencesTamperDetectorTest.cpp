@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/prefs/Preferences.h"
 
 namespace Platform::AntiCheat {

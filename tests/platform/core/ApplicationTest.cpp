@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;

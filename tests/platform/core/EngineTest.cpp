@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/RectTransform.h"
@@ -150,6 +155,54 @@ TEST_F(EngineLifecycle, OneFrameRunsItsStepsInTheDocumentedOrder) {
     Engine.Step(0.02f);
     EXPECT_EQ(journal, (Journal{"queue", "fixed", "update", "routine", "tween", "late",
                                 "end of frame", "destroy"}));
+}
+
+TEST_F(EngineLifecycle, SystemsAddedLaterOrDuringAFrameStillTakeTheirTurnsBeforeRoutinesAndTweens) {
+    struct Turns : EngineSystem {
+        Journal* Out = nullptr;
+        std::string Name;
+        std::function<void()> DuringAfterUpdate;
+        void AfterUpdate(Platform::Engine&) override {
+            Out->push_back(Name + " after update");
+            if (auto once = std::exchange(DuringAfterUpdate, {}))
+                once();
+        }
+        void Render(Platform::Engine&) override { Out->push_back(Name + " render"); }
+    };
+    struct Owner : Component {};
+    Owner& owner = ActiveScene().CreateObject("probe").AddComponent<Owner>();
+    Engine.Step(0.02f);
+    // Routines and tweens exist before the systems come.
+    owner.StartRoutine([](Journal& out) -> Routine {
+        co_await NextFrame{};
+        out.push_back("routine");
+        co_await EndOfFrame{};
+        out.push_back("end of frame");
+    }(journal));
+    auto first = std::make_shared<Turns>();
+    auto second = std::make_shared<Turns>();
+    auto third = std::make_shared<Turns>();
+    first->Out = second->Out = third->Out = &journal;
+    first->Name = "first";
+    second->Name = "second";
+    third->Name = "third";
+    float value = 0.f;
+    // Added during the tweens' own turn: its first turn is the next one, and the tweens do not
+    // run twice.
+    Engine.Tweens().To<float>([&] { return value; },
+                              [&](float v) {
+                                  value = v;
+                                  journal.push_back("tween");
+                                  if (third.use_count() == 1)
+                                      Engine.AddSystem(third);
+                              },
+                              1.f, 10.f);
+    first->DuringAfterUpdate = [&] { Engine.AddSystem(second); };
+    Engine.AddSystem(first);
+    Engine.Step(0.02f);
+    EXPECT_EQ(journal, (Journal{"first after update", "second after update", "routine", "tween",
+                                "first render", "second render", "third render", "end of frame"}));
+    EXPECT_EQ(Engine.GetSystem<Turns>(), first.get());
 }
 
 TEST_F(EngineLifecycle, FocusAndPauseReachAwakeComponents) {

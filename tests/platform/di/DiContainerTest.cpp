@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/di/DiError.h"
 #include "platform/di/Live.h"
 #include "support/EngineTest.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/InputSystem.h"
-#include "platform/input/Joystick.h"
+#include "platform/ui/Joystick.h"
 #include "support/UiTest.h"
 
 using namespace Platform;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 
 namespace Platform {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/render/Camera.h"
 #include "platform/render/HeadlessRenderer.h"
@@ -303,4 +304,103 @@ TEST_F(HeadlessDrawing, CanvasGroupOpacityMultipliesDownTheTree) {
                      c.Name);
         x += 200.f;
     }
+}
+
+namespace {
+
+// A window's renderer as the render system sees it, drawing on a headless surface: it keeps
+// the last frame shown until told it was uncovered.
+class KeptWindow final : public IRenderer {
+public:
+    HeadlessRenderer Surface;
+    bool Uncovered = false;
+    int Presents = 0;
+    int Draws = 0;
+
+    int OutputWidth() const override { return Surface.OutputWidth(); }
+    int OutputHeight() const override { return Surface.OutputHeight(); }
+    bool HasWindow() const override { return true; }
+    bool ShowsLastFrame() const override { return Presents > 0 && !Uncovered; }
+    void Clear(Color colour) override {
+        ++Draws;
+        Surface.Clear(colour);
+    }
+    void FillRect(Vec2 min, Vec2 max, Color colour) override {
+        ++Draws;
+        Surface.FillRect(min, max, colour);
+    }
+    void DrawSprite(const Sprite& sprite, const Quad& quad, Color tint, float slice) override {
+        ++Draws;
+        Surface.DrawSprite(sprite, quad, tint, slice);
+    }
+    void DrawText(const TextDraw& text) override {
+        ++Draws;
+        Surface.DrawText(text);
+    }
+    SpriteInfo Describe(const Sprite& sprite) override { return Surface.Describe(sprite); }
+    Result<void> SaveScreenshot(const std::string& path) override {
+        return Surface.SaveScreenshot(path);
+    }
+    void Present() override {
+        ++Presents;
+        Uncovered = false;
+        Surface.Present();
+    }
+};
+
+}  // namespace
+
+TEST_F(HeadlessDrawing, AWindowIsPaintedOnlyWhenItsFrameChangesOrItWasUncovered) {
+    auto owned = std::make_unique<KeptWindow>();
+    KeptWindow& window = *owned;
+    auto render = std::make_shared<RenderSystem>(std::move(owned));
+    render->AddLayer(std::make_shared<UiSystem>());
+    Engine.AddSystem(render);
+    MakeCamera();
+    SpriteRenderer& sprite = MakeSprite({0.f, 0.f, 0.f}, Color::White());
+    GameObject& canvas = ActiveScene().CreateObject<RectTransform>("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& label = canvas.CreateChild<RectTransform>("Label");
+    static_cast<RectTransform&>(label.GetTransform())
+        .Place({0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {}, {300.f, 60.f});
+    auto& text = label.AddComponent<Text>();
+    text.Value = "Coins: 10";
+
+    Engine.Step(0.01f);
+    for (int i = 0; i < 3; ++i)
+        Engine.Step(0.01f);
+    EXPECT_EQ(window.Presents, 1);
+    EXPECT_EQ(render->Stats().FramesDrawn, 4);
+    EXPECT_EQ(render->Stats().FramesUnchanged, 3);
+
+    const Color red{1.f, 0.f, 0.f, 1.f};
+    struct Change {
+        const char* What;
+        std::function<void()> Make;
+    };
+    const Change changes[] = {
+        {"a sprite's colour", [&] { sprite.Color = red; }},
+        {"a text", [&] { text.Value = "Coins: 11"; }},
+        {"the window uncovered", [&] { window.Uncovered = true; }},
+        {"an element gone", [&] { label.SetActive(false); }},
+    };
+    for (const Change& change : changes) {
+        const int before = window.Presents;
+        change.Make();
+        Engine.Step(0.01f);
+        EXPECT_EQ(window.Presents, before + 1) << change.What;
+        Engine.Step(0.01f);
+        EXPECT_EQ(window.Presents, before + 1) << change.What << ", then nothing";
+    }
+    ExpectColour(window.Surface.PixelAt(640, 360), red, "the last change shows");
+
+    // A screenshot of an unchanged frame still holds the picture.
+    window.Surface.Clear(Color::Black());
+    const fs::path file = TempDir() / "kept.png";
+    std::optional<bool> written;
+    render->RequestScreenshot(file.string(), [&](const Result<void>& r) { written = r.Ok(); });
+    Engine.Step(0.01f);
+    EXPECT_EQ(written, std::optional<bool>(true));
+    ExpectColour(window.Surface.PixelAt(640, 360), red, "drawn for the screenshot");
+    fs::remove_all(file.parent_path());
 }

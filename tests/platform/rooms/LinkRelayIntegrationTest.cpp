@@ -15,7 +15,7 @@
 #include <memory>
 #include <numeric>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "tests/services/rooms/RoomTestSupport.h"
 
 namespace RoomTests {
@@ -214,6 +214,28 @@ TEST_F(LinkRelayLive, ALinkDownForThreeSecondsLeavesTheClientWorkingOrDisconnect
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace RoomTests
+
+namespace RoomTests {
+namespace {
+
+// The loss figure follows the link within seconds both ways; ENet's own changes once every
+// 10 s, by an eighth, and would still read the lossy spell long after it ended.
+TEST_F(LinkRelayLive, TheLossFigureRisesWithALossyLinkAndFallsBackSoonAfterIt) {
+    relay->SetImpairment({20, 0, 0}, {20, 0, 0});
+    TestClient& a = Joined("a");
+    const auto loss = [&] {
+        const auto quality = a.Client.Quality();
+        return quality ? quality->Loss : -1.0;
+    };
+    relay->SetImpairment({20, 0, 0.3}, {20, 0, 0.3});
+    ASSERT_TRUE(Until([&] { return loss() > 0.2; }, 8)) << loss();
+    relay->SetImpairment({20, 0, 0}, {20, 0, 0});
+    ASSERT_TRUE(Until([&] { return loss() == 0; }, 8)) << loss();
+    EXPECT_TRUE(a.Client.InRoom());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 #include "tests/platform/rooms/NetworkTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "tests/platform/rooms/NetworkTestSupport.h"
 
 namespace NetworkTests {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "platform/di/SceneContext.h"
 #include "platform/signals/SignalBusInstaller.h"
 #include "platform/signals/SignalError.h"

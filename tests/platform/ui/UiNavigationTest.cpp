@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "support/UiTest.h"
@@ -223,6 +225,39 @@ TEST_F(Navigation, AModalCanvasKeepsTheFocusAndEveryPressAndGivesTheFocusBackWhe
     EXPECT_EQ(FocusedName(), "Shop");
     Tap({640.f, 100.f});
     EXPECT_EQ(Clicks.back(), "Play");
+}
+
+TEST_F(Navigation, AFocusThatStopsTakingPartGoesToTheFirstWidgetWithoutAKey) {
+    AddButton("Shop", {200.f, 100.f});
+    GameObject& panel = Box("Panel", {640.f, 300.f}, {600.f, 500.f});
+    auto& group = panel.AddComponent<CanvasGroup>();
+    Button& play = AddButton(panel, "Play", {440.f, 50.f});
+    struct Way {
+        const char* What;
+        std::function<void(bool)> Apply;  // true: take it out, false: put it back
+    };
+    const Way ways[] = {
+        {"faded out", [&](bool out) { group.Alpha = out ? 0.f : 1.f; }},
+        {"touches let through", [&](bool out) { group.BlocksRaycasts = !out; }},
+        {"not interactable", [&](bool out) { play.Interactable = !out; }},
+        {"group not interactable", [&](bool out) { group.Interactable = !out; }},
+        {"hidden", [&](bool out) { play.GetGameObject().SetActive(!out); }},
+        {"panel hidden", [&](bool out) { panel.SetActive(!out); }},
+    };
+    Hit(Key::Tab);
+    ASSERT_EQ(FocusedName(), "Shop");
+    for (const Way& way : ways) {
+        Hit(Key::Right);
+        ASSERT_EQ(FocusedName(), "Play") << way.What;
+        Frame();
+        EXPECT_EQ(FocusedName(), "Play") << way.What << ": kept while nothing changes";
+        way.Apply(true);
+        Frame();
+        EXPECT_EQ(FocusedName(), "Shop") << way.What;
+        way.Apply(false);
+        Frame();
+        EXPECT_EQ(FocusedName(), "Shop") << way.What << ": back, the focus stays";
+    }
 }
 
 TEST_F(Navigation, BackPressesTheTopWindowsCancelButtonOrElseTheNewestClaim) {

@@ -66,6 +66,19 @@ TEST_F(PointerEvents, RaycastHitsTopMostReceivingElementAndSkipsBlockedGroups) {
     front.GetComponent<CanvasGroup>()->BlocksRaycasts = true;
     front.SetActive(false);
     EXPECT_EQ(Ui->Raycast(Engine, {250.f, 200.f}), &back);
+    // Sibling order and canvases made or switched later count at once.
+    front.SetActive(true);
+    EXPECT_EQ(Ui->Raycast(Engine, {250.f, 200.f}), &front);
+    front.GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(Ui->Raycast(Engine, {250.f, 200.f}), &back);
+    GameObject& topCanvas = ActiveScene().CreateObject<RectTransform>("TopCanvas");
+    auto& top = topCanvas.AddComponent<Canvas>();
+    top.SortingOrder = 5;
+    GameObject& cover =
+        WithImage(Box(topCanvas, "Cover", {250.f, 200.f}, {20.f, 20.f})).GetGameObject();
+    EXPECT_EQ(Ui->Raycast(Engine, {250.f, 200.f}), &cover);
+    top.SetEnabled(false);
+    EXPECT_EQ(Ui->Raycast(Engine, {250.f, 200.f}), &back);
 }
 
 TEST_F(PointerEvents, ClickOnlyWhenDownAndUpLandOnTheSameInteractableButton) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
@@ -145,6 +147,60 @@ TEST_F(Widgets, VerticalLayoutStacksActiveChildrenInSiblingOrder) {
     RectOf(*rows[0]).WorldCorners(corners);
     EXPECT_NEAR(corners[0].y, 545.f - 30.f - 10.f, 1e-3f);
     EXPECT_NEAR(corners[3].y, 545.f - 30.f - 10.f - 40.f, 1e-3f);
+}
+
+TEST_F(Widgets, VerticalLayoutFollowsWhatChangesAfterItWasLaidOut) {
+    GameObject& list = Box("List", {300.f, 400.f}, {200.f, 300.f});  // top edge at y 550
+    auto& layout = list.AddComponent<VerticalLayoutGroup>();
+    GameObject& first = Box(list, "First", {}, {50.f, 40.f});
+    GameObject& second = Box(list, "Second", {}, {50.f, 60.f});
+    const auto top = [&](GameObject& row) {
+        Vec3 corners[4];
+        RectOf(row).WorldCorners(corners);
+        return corners[0].y;
+    };
+    Engine.Step(0.01f);
+    ASSERT_NEAR(top(second), 510.f, 1e-3f);
+
+    GameObject* third = nullptr;
+    struct Change {
+        const char* What;
+        std::function<void()> Make;
+        std::function<float()> Top;
+        float Expected;
+    };
+    const Change changes[] = {
+        {"a row added",
+         [&] {
+             third = &Box(list, "Third", {}, {50.f, 30.f});
+         },
+         [&] { return top(*third); }, 450.f},
+        {"a row moved by hand goes back",
+         [&] {
+             RectOf(second).SetAnchoredPosition({0.f, 0.f});
+         },
+         [&] { return top(second); }, 510.f},
+        {"the spacing", [&] { layout.Spacing = 5.f; }, [&] { return top(*third); }, 440.f},
+        {"a row hidden", [&] { first.SetActive(false); }, [&] { return top(*third); }, 485.f},
+        {"a row reordered", [&] { third->GetTransform().SetAsFirstSibling(); },
+         [&] { return top(second); }, 515.f},
+        {"a row grown",
+         [&] {
+             RectOf(*third).SetSize({50.f, 50.f});
+         },
+         [&] { return top(second); }, 495.f},
+        {"the layout switched off",
+         [&] {
+             layout.SetEnabled(false);
+             RectOf(second).SetAnchoredPosition({0.f, -100.f});
+         },
+         [&] { return top(second); }, 480.f},
+    };
+    for (const Change& change : changes) {
+        change.Make();
+        Engine.Step(0.01f);
+        EXPECT_NEAR(change.Top(), change.Expected, 1e-3f) << change.What;
+    }
 }
 
 TEST_F(Widgets, ButtonTakesItsPressedAndDisabledTintsFromItsStateAndGroups) {

@@ -464,6 +464,7 @@ protected:
                       std::this_thread::yield();
               },
               [](B::BackendHttpServerOptions& options) {
+                  options.IoThreads = 1;  // which then runs no calls itself
                   options.WorkerThreads = 1;
                   options.MaxQueuedRequests = 1;
               }) {}

@@ -121,6 +121,32 @@ TEST(SqliteStore, MissingTitleDataFileFailsOnlyThatStep) {
     EXPECT_TRUE(store->TitleData("bumper-rally", {}).Value().empty());
 }
 
+TEST(SqliteStore, ABadSeedFileIsRefusedByNameAndSeedsNothing) {
+    struct Case {
+        const char* File;
+        std::string Text;
+        const char* Says;
+    };
+    const std::string deep = "{\"statistics\":[" + std::string(100000, '[') + "]}";
+    const std::vector<Case> cases = {
+        {"statistics.json", deep, "nesting deeper than"},
+        {"currencies.json", "[1]", "not a JSON object"},
+        {"catalog.json", R"({"catalogs":{}})", "\"catalogs\" must be an array"},
+        {"titles.json", R"({"titles":[{"displayName":"x"}]})", "titleId"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CopySeed(dir.Path / "seed");
+        { std::ofstream(dir.Path / "seed" / c.File, std::ios::trunc) << c.Text; }
+        auto store = OpenStore(dir.Path / "b.db");
+        auto report = B::BackendSeed::Apply(*store, (dir.Path / "seed").string(), 100);
+        ASSERT_EQ(report.Errors.size(), 1u) << c.File;
+        EXPECT_NE(report.Errors[0].find(c.File), std::string::npos) << report.Errors[0];
+        EXPECT_NE(report.Errors[0].find(c.Says), std::string::npos) << report.Errors[0];
+        EXPECT_FALSE(store->FindTitle("bumper-rally").Value()) << c.File;
+    }
+}
+
 TEST(SqliteStore, ConcurrentWritesAllCommitAndShareTransactions) {
     TempDir dir;
     auto store = OpenStore(dir.Path / "b.db");

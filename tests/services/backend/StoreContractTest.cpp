@@ -138,6 +138,50 @@ TEST_P(StoreContract, LoginCreatesOnceFindsSessionsAndRefusesUnknownAccounts) {
     EXPECT_EQ(page[1].CustomId, "guest-0004");
 }
 
+TEST_P(StoreContract, ALoginPastTheSessionCapEndsTheOldestSessionsOfThatPlayerOnly) {
+    auto store = Open();
+    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    const auto deposits = store->Currencies("t").Value();
+    ASSERT_TRUE(store->Login("t", "guest-other", true, deposits, {"other", 5, 1000, 2}));
+    // Issued out of hash order, so that the age decides and not the hash.
+    const std::vector<std::string> hashes = {"h5", "h1", "h4", "h2", "h3"};
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        ASSERT_TRUE(store->Login("t", "guest-0001", true, deposits,
+                                 {hashes[i], 10 + static_cast<std::int64_t>(i), 1000, 3}));
+    std::vector<std::string> kept;
+    for (const auto& hash : hashes)
+        if (store->FindSession(hash).Value())
+            kept.push_back(hash);
+    EXPECT_EQ(kept, (std::vector<std::string>{"h4", "h2", "h3"}));
+    EXPECT_TRUE(store->FindSession("other").Value());
+    // 0 keeps them all.
+    ASSERT_TRUE(store->Login("t", "guest-0001", false, deposits, {"h6", 20, 1000, 0}));
+    EXPECT_TRUE(store->FindSession("h4").Value());
+}
+
+TEST_P(StoreContract, AddressLimitsRefillGiveBackAndCountEachAddressApart) {
+    auto store = Open();
+    auto limit = store->MakeRateLimiter("logins", 6, 2);  // one token each 10 s, two at once
+    EXPECT_EQ(limit->TryTake("10.0.0.1", 1000), 0);
+    EXPECT_EQ(limit->TryTake("10.0.0.1", 1000), 0);
+    EXPECT_EQ(limit->TryTake("10.0.0.1", 1000), 10);
+    EXPECT_EQ(limit->TryTake("10.0.0.1", 5000), 6);
+    EXPECT_EQ(limit->TryTake("10.0.0.2", 5000), 0);
+    // One address per /64 of IPv6.
+    EXPECT_EQ(limit->TryTake("2001:db8::1", 5000), 0);
+    EXPECT_EQ(limit->TryTake("2001:db8::2", 5000), 0);
+    EXPECT_EQ(limit->TryTake("2001:db8::3", 5000), 10);
+    limit->Give("10.0.0.1", 5000);
+    EXPECT_EQ(limit->TryTake("10.0.0.1", 5000), 0);
+    EXPECT_EQ(limit->TryTake("10.0.0.1", 15'000), 0);  // refilled
+    EXPECT_EQ(store->MakeRateLimiter("accounts", 6, 2)->TryTake("10.0.0.1", 15'000), 0);
+    EXPECT_EQ(store->MakeRateLimiter("logins", 0, 2)->TryTake("10.0.0.1", 15'000), 0);
+    if (GetParam() == "Postgres") {
+        // Another backend on the database sees the same bucket.
+        EXPECT_GT(Open()->MakeRateLimiter("logins", 6, 2)->TryTake("10.0.0.1", 15'000), 0);
+    }
+}
+
 TEST_P(StoreContract, BalanceChangesApplyWhollyOrNotAtAllWithALedgerRowEach) {
     auto store = Open();
     const auto id = SeededPlayer(*store);
@@ -475,6 +519,31 @@ TEST(PostgresStore, TextTheDatabaseCannotHoldIsTheRequestsFaultAndChangesNothing
     }
     EXPECT_TRUE(store->UserData(id, {}).Value().empty());
     EXPECT_EQ(store->GetStats().Retries, 0u);
+}
+
+TEST(PostgresStore, AFullVolumeOfEventsRefusesOnlyEventsAsStorageLow) {
+    PostgresTestDatabase db;
+    if (!db.Available())
+        GTEST_SKIP() << kNoPostgres;
+    B::PostgresStoreOptions options;
+    options.Url = db.Url;
+    auto store = std::move(B::PostgresStore::Open(options)).Value();
+    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    const auto deposits = store->Currencies("t").Value();
+    const auto id = store->Login("t", "guest-0001", true, deposits, {"h", 1, 100}).Value().PlayerId;
+    // What the server answers when the events' tablespace has no room left.
+    db.Scalar(
+        "CREATE FUNCTION volume_full() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'could not extend file' USING ERRCODE = 'disk_full'; END $$; "
+        "CREATE TRIGGER events_full BEFORE INSERT ON events FOR EACH STATEMENT "
+        "EXECUTE FUNCTION volume_full()");
+    auto refused = store->WriteEvents("t", id, {{"race_end", 1, "{}"}}, 5, {86'400'000, 10, 0});
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().Code, ErrorCode::StorageLow);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM event_usage"), "0");  // the quota not spent
+    EXPECT_TRUE(store->ChangeBalances(id, {{"C0", -10}}, {"purchase", "x", 6}).Ok());
+    db.Scalar("DROP TRIGGER events_full ON events");
+    EXPECT_TRUE(store->WriteEvents("t", id, {{"race_end", 1, "{}"}}, 7, {86'400'000, 10, 0}).Ok());
 }
 
 TEST(PostgresStore, ADatabaseOfAnEarlierReleaseGetsHashedCustomIdsAndStoreWideOrders) {

@@ -1,7 +1,7 @@
 // The room server and the room client together, over 127.0.0.1 with ephemeral ports.
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "base/Log.h"
 #include "tests/services/rooms/RoomTestSupport.h"
 
 namespace RoomTests {
@@ -688,6 +688,83 @@ TEST(RoomServiceLimits, ConnectFailuresAndShutdownAreReportedWithTheirCause) {
     ASSERT_TRUE(nobody.Client.ConnectUsingSettings(settings, "1.0"));
     ASSERT_TRUE(WaitUntil([&] { return !nobody.Lines.empty(); }, [&] { nobody.Client.Service(); }));
     EXPECT_EQ(nobody.Lines, (std::vector<std::string>{"connect failed: server unreachable"}));
+    Platform::Log::SetStderr(true);
+}
+
+}  // namespace
+}  // namespace RoomTests
+
+namespace RoomTests {
+namespace {
+
+// A server that takes ENet connections and then says nothing, or only welcomes. ENet's pings
+// keep such a link up for ever, so the client must give up on the unanswered step by itself.
+class SilentServer {
+public:
+    explicit SilentServer(bool welcomes) : _welcomes(welcomes) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        _host = enet_host_create(&address, 4, 2, 0, 0);
+        Address = {"127.0.0.1", _host ? _host->address.port : std::uint16_t{0}};
+    }
+    ~SilentServer() {
+        if (_host)
+            enet_host_destroy(_host);
+    }
+    void Service() {
+        ENetEvent event;
+        while (_host && enet_host_service(_host, &event, 0) > 0) {
+            if (event.type != ENET_EVENT_TYPE_RECEIVE)
+                continue;
+            const bool hello = event.packet->dataLength > 0 &&
+                               event.packet->data[0] == static_cast<std::uint8_t>(MessageId::Hello);
+            enet_packet_destroy(event.packet);
+            if (hello && _welcomes) {
+                const auto bytes = Writer(MessageId::Welcome).Bytes();
+                enet_peer_send(
+                    event.peer, 0,
+                    enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+            }
+        }
+    }
+    Endpoint Address;
+
+private:
+    bool _welcomes;
+    ENetHost* _host = nullptr;
+};
+
+TEST(RoomClientDeadlines, AStepOfTheJoinLeftUnansweredFailsWithinTheConnectTimeOut) {
+    Platform::Log::SetStderr(false);
+    struct Case {
+        bool welcomes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {false, {"connect failed: server timed out"}},
+        {true, {"connected", "join failed 32761 No answer to the join: server timed out"}},
+    };
+    for (const Case& c : cases) {
+        SilentServer server(c.welcomes);
+        ASSERT_NE(server.Address.Port, 0);
+        TestClient client;
+        RoomClientSettings settings;
+        settings.Address = server.Address.ToString();
+        settings.ConnectTimeout = 0.5;
+        ASSERT_TRUE(client.Client.ConnectUsingSettings(settings, "1.0"));
+        const auto step = [&] {
+            server.Service();
+            client.Client.Service();
+            if (client.Client.State() == ClientState::ConnectedToMaster && client.Lines.size() == 1)
+                client.Client.JoinOrCreateRoom("r", {4});
+        };
+        EXPECT_TRUE(WaitUntil([&] { return client.Lines.size() >= c.lines.size(); }, step, 10));
+        EXPECT_EQ(client.Lines, c.lines) << "welcomes " << c.welcomes;
+        // After a failed join it is back at the endpoint, ready for the next try.
+        const ClientState back =
+            c.welcomes ? ClientState::ConnectedToMaster : ClientState::Disconnected;
+        EXPECT_TRUE(WaitUntil([&] { return client.Client.State() == back; }, step, 10));
+    }
     Platform::Log::SetStderr(true);
 }
 

@@ -1,10 +1,10 @@
 #include "game/app/loading/actions/InitApplication.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CoreSignal.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/resources/Resources.h"
 #include "platform/rooms/IRoomSession.h"

@@ -1,12 +1,12 @@
 #include "game/app/loading/actions/ParseConfigs.h"
 
+#include "base/Log.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 #include "game/util/SerializeHelper.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::InitApplication {

@@ -1,5 +1,6 @@
 #include "game/app/loading/actions/ParsePlayerGamestate.h"
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/app/signals/PlayerSignal.h"
 #include "game/cloud/CloudKeys.h"
@@ -9,7 +10,6 @@
 #include "game/ui/WindowManager.h"
 #include "game/util/LocalSaveHelper.h"
 #include "game/util/SerializeHelper.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 #include "platform/signals/SignalBus.h"
 

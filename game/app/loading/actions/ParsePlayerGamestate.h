@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "game/app/loading/ILoadAction.h"
 #include "game/app/loading/actions/ActionLife.h"
-#include "platform/core/Result.h"
 
 namespace Platform {
 class SignalBus;

@@ -1,11 +1,11 @@
 #include "game/app/loading/actions/ParseShopItems.h"
 
+#include "base/Log.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/player/configs/DataHolder.h"
 #include "game/player/configs/PurchaseList.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
-#include "platform/core/Log.h"
 #include "platform/di/DiContainer.h"
 
 namespace CoreEngine::Scripts::InitApplication {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/app/ads/AdsTest.h"
-#include "platform/core/Log.h"
 
 using namespace CoreEngine::Scripts;
 using Modules::Ads::AdsService;

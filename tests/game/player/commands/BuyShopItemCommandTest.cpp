@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/app/signals/PlayerSignal.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/support/AppTest.h"
 #include "game/support/ScriptedCloud.h"
-#include "platform/core/Log.h"
 
 using namespace CoreEngine::Scripts;
 using Platform::LogLevel;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "game/app/signals/CloudSignal.h"
 #include "game/player/hacker/HackerService.h"
 #include "game/support/PlayerTest.h"
-#include "platform/core/Log.h"
 
 using namespace CoreEngine::Scripts;
 using HackerDetection::HackerDetectionManager;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "game/cloud/ITitleCloudStorage.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/player/configs/DataHolder.h"
@@ -14,7 +15,6 @@
 #include "game/support/SeedCatalog.h"
 #include "game/support/UiShellTest.h"
 #include "game/ui/PopupOnlyTextController.h"
-#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

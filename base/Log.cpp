@@ -1,4 +1,4 @@
-#include "platform/core/Log.h"
+#include "base/Log.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <iostream>
 #include <utility>
 
-namespace Platform {
+namespace Base {
 namespace {
 
 struct LogState {
@@ -124,4 +124,4 @@ void LogCapture::Clear() {
     _buffer->Lines.clear();
 }
 
-}  // namespace Platform
+}  // namespace Base

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-namespace Platform {
+namespace Base {
 
 /// An RAII connection: the subscriber holds it as a member, and destroying or resetting it
 /// removes the handler, so a destroyed subscriber is never called. Movable, not copyable.
@@ -35,4 +35,9 @@ private:
     std::function<void()> _disconnect;
 };
 
+}  // namespace Base
+
+// The engine and the game name these from their own namespace.
+namespace Platform {
+using Base::Subscription;
 }  // namespace Platform

@@ -1,4 +1,4 @@
-#include "platform/core/Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-using namespace Platform;
+using namespace Base;
 
 TEST(Log, SinksGetExactlyTheTextGivenAndTheFileGetsEveryLevel) {
     Log::SetStderr(false);

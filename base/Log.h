@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Subscription.h"
+#include "base/Subscription.h"
 
-namespace Platform {
+namespace Base {
 
 enum class LogLevel { Info, Warning, Error };
 
@@ -61,4 +61,12 @@ private:
     Subscription _sink;
 };
 
+}  // namespace Base
+
+// The engine and the game name these from their own namespace.
+namespace Platform {
+using Base::Log;
+using Base::LogCapture;
+using Base::LogLevel;
+using Base::LogLine;
 }  // namespace Platform

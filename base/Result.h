@@ -4,9 +4,9 @@
 #include <utility>
 #include <variant>
 
-#include "platform/core/Assert.h"
+#include "base/Assert.h"
 
-namespace Platform {
+namespace Base {
 
 /// The error half of a Result: a readable text naming what was wrong.
 struct Error {
@@ -64,4 +64,10 @@ private:
     bool _ok = true;
 };
 
+}  // namespace Base
+
+// The engine and the game name these from their own namespace.
+namespace Platform {
+using Base::Error;
+using Base::Result;
 }  // namespace Platform
