@@ -7,31 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
 #include <thread>
+
+#include "apps/bumper-load/RangeList.h"
 
 namespace BumperLoad {
 
 std::optional<std::vector<int>> ParseCpuList(const std::string& text) {
-    std::vector<int> cpus;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        const auto dash = part.find('-');
-        try {
-            const int first = std::stoi(part.substr(0, dash));
-            const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
-            if (first < 0 || last < first || last > 1023)
-                return std::nullopt;
-            for (int cpu = first; cpu <= last; ++cpu)
-                cpus.push_back(cpu);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    if (cpus.empty())
-        return std::nullopt;
-    return cpus;
+    return ParseRangeList(text, 0, 1023);
 }
 
 std::string SelfDirectory() {

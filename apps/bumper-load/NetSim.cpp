@@ -14,11 +14,11 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apps/bumper-load/RangeList.h"
 #include "apps/bumper-load/RangedOption.h"
 #include "base/Log.h"
 #include "platform/core/Engine.h"
@@ -411,25 +411,10 @@ int RunNetSim(const NetSimOptions& options) {
 // ---- the relay by hand -----------------------------------------------------------------------
 
 std::optional<std::vector<std::uint16_t>> ParsePorts(const std::string& text) {
-    std::vector<std::uint16_t> ports;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        const auto dash = part.find('-');
-        try {
-            const int first = std::stoi(part.substr(0, dash));
-            const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
-            if (first < 1 || last < first || last > 65535 || last - first > 255)
-                return std::nullopt;
-            for (int port = first; port <= last; ++port)
-                ports.push_back(static_cast<std::uint16_t>(port));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    if (ports.empty())
+    const auto numbers = BumperLoad::ParseRangeList(text, 1, 65535, 255);
+    if (!numbers)
         return std::nullopt;
-    return ports;
+    return std::vector<std::uint16_t>(numbers->begin(), numbers->end());
 }
 
 int RunLinkRelay(LinkRelayConfig config, const std::string& ports, double seconds) {
