@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
+  # the test tree: clang with its sanitizer runtimes and symbolizer, and a faster linker
+  clang libclang-rt-14-dev llvm lld
   # engine layers
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-gfx-dev fonts-dejavu-core
   libbox2d-dev libsodium-dev

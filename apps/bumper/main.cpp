@@ -347,7 +347,8 @@ int main(int argc, char** argv) {
                 Game::Scripts::MatchSetup{options.SpawnPoint, !options.NoPickups}));
     if (options.RoomBucket >= 0)
         root->Bind<Game::Scripts::Bots::StarterRoom>().FromInstance(
-            std::make_shared<Game::Scripts::Bots::StarterRoom>(options.RoomBucket));
+            std::make_shared<Game::Scripts::Bots::StarterRoom>(
+                Game::Scripts::Bots::StarterRoom{options.RoomBucket}));
     // After the root restored the kept volumes, so a muted player hears nothing at start.
     audio->Play(Platform::BuiltInClips::MusicLoop, "Music", {.Loop = true});
     CoreEngine::Scripts::Managers::ApplicationScenes::Def scenes;

@@ -37,7 +37,7 @@ class ConcreteBinder;
 /// Always held in a std::shared_ptr (CreateRoot, CreateChild). What it makes must not hold a
 /// shared_ptr to it: keep the DiContainer& given to Inject as a plain pointer, or a Live<T>.
 /// Main thread only.
-class DiContainer : public std::enable_shared_from_this<DiContainer>, public Injector {
+class DiContainer final : public std::enable_shared_from_this<DiContainer>, public Injector {
     struct Private {};
 
 public:

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "base/Assert.h"
 #include "platform/resources/AssetLocator.h"
 #include "protocol/json/BoundedJson.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "base/Result.h"
 #include "platform/core/Engine.h"

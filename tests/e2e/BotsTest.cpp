@@ -163,18 +163,28 @@ TEST_F(Bots, ThreeBotsJoinThePlayersRaceReachTheEndPointTakePickupsAndStayOffThe
               << std::chrono::duration<double>(Clock::now() - pressed).count()
               << " s after pressing Play\n";
 
-    ReadUntil(60, [](const std::string&) { return false; });
+    // They race until one of them has won and one has taken a pickup, for a minute at most.
+    int wins = 0, pickups = 0, stuck = 0;
+    const auto racing = Clock::now();
+    const auto tally = [&] {
+        wins = pickups = stuck = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const std::string log = BotLog(i);
+            wins += Count(log, "the end point is reached");
+            pickups += Count(log, "pickup taken");
+            stuck += Count(log, "BotDriver: stuck");
+        }
+        return wins >= 1 && pickups >= 1;
+    };
+    while (!tally() && Clock::now() - racing < std::chrono::seconds(60))
+        ReadUntil(1, [](const std::string&) { return false; });
+    // Time for the reports of their wins to reach the backend.
+    ReadUntil(5, [](const std::string&) { return false; });
     starter->Signal(SIGTERM);
     ASSERT_EQ(starter->Wait(30), 0);
-
-    int wins = 0, pickups = 0, stuck = 0;
-    for (int i = 1; i <= 3; ++i) {
-        const std::string log = BotLog(i);
-        wins += Count(log, "the end point is reached");
-        pickups += Count(log, "pickup taken");
-        stuck += Count(log, "BotDriver: stuck");
-    }
-    std::cout << "in 60 s the three bots won " << wins << " races, took " << pickups
+    tally();
+    std::cout << "in " << std::chrono::duration<double>(Clock::now() - racing).count()
+              << " s the three bots won " << wins << " races, took " << pickups
               << " pickups and were stuck " << stuck << " times\n";
     EXPECT_GE(wins, 1);
     EXPECT_GE(pickups, 1);

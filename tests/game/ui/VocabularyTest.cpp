@@ -1,6 +1,7 @@
 #include "game/ui/Vocabulary.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>

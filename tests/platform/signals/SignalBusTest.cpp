@@ -112,7 +112,7 @@ TEST_F(SignalBusTest, SignalMustBeDeclaredBeforeItIsFiredOrSubscribed) {
     EXPECT_TRUE(log.Has(LogLevel::Error,
                         "SignalBus: fired signal 'SignalTest::Undeclared', which is not declared "
                         "in this container or a parent"));
-    EXPECT_THROW(bus.Subscribe<Undeclared>([] {}), SignalError);
+    EXPECT_THROW((void)bus.Subscribe<Undeclared>([] {}), SignalError);
     EXPECT_THROW((bus.BindCommand<Undeclared, PingCommand>()), SignalError);
 
     bus.DeclareSignal<Ping>();
@@ -312,7 +312,7 @@ TEST_F(SceneSignalTest, SceneSignalLivesWithItsSceneAndRootSignalsReachIntoIt) {
     Engine.Step(0.02f);
     EXPECT_FALSE(SceneBus().IsDeclared<WinRace>());
     EXPECT_THROW(SceneBus().Fire<WinRace>(), SignalError);
-    EXPECT_THROW(SceneBus().Subscribe<WinRace>([] {}), SignalError);
+    EXPECT_THROW((void)SceneBus().Subscribe<WinRace>([] {}), SignalError);
     // The destroyed subscriber left the root signal: firing it is silent and calls nobody.
     journal.clear();
     LogCapture log;
