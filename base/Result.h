@@ -13,12 +13,13 @@ struct Error {
     std::string Message;
 };
 
-/// A value or an error, for input that comes from outside (files, packets, bodies).
-template <typename T>
+/// A value or an error, for input that comes from outside (files, packets, bodies). A layer with
+/// richer errors (the backend's code and retry delay) names its own E; E has a `Message` text.
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
 public:
     Result(T value) : _state(std::move(value)) {}
-    Result(Error error) : _state(std::move(error)) {}
+    Result(E error) : _state(std::move(error)) {}
 
     bool Ok() const { return std::holds_alternative<T>(_state); }
     explicit operator bool() const { return Ok(); }
@@ -31,36 +32,39 @@ public:
         BUMPER_ASSERT(Ok(), "Result::Value on an error");
         return std::get<T>(_state);
     }
-    T&& Value() && {
+    // By value, so `for (auto& x : Call().Value())` does not outlive the temporary.
+    T Value() && {
         BUMPER_ASSERT(Ok(), "Result::Value on an error");
         return std::get<T>(std::move(_state));
     }
-    const std::string& ErrorText() const {
-        BUMPER_ASSERT(!Ok(), "Result::ErrorText on a value");
-        return std::get<Error>(_state).Message;
+    const E& Error() const {
+        BUMPER_ASSERT(!Ok(), "Result::Error on a value");
+        return std::get<E>(_state);
     }
+    const std::string& ErrorText() const { return Error().Message; }
     T ValueOr(T fallback) const { return Ok() ? std::get<T>(_state) : std::move(fallback); }
 
 private:
-    std::variant<T, Error> _state;
+    std::variant<T, E> _state;
 };
 
 /// A Result without a value: success or an error.
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
 public:
     Result() = default;
-    Result(Error error) : _error(std::move(error.Message)), _ok(false) {}
+    Result(E error) : _error(std::move(error)), _ok(false) {}
 
     bool Ok() const { return _ok; }
     explicit operator bool() const { return _ok; }
-    const std::string& ErrorText() const {
-        BUMPER_ASSERT(!_ok, "Result::ErrorText on a success");
+    const E& Error() const {
+        BUMPER_ASSERT(!_ok, "Result::Error on a success");
         return _error;
     }
+    const std::string& ErrorText() const { return Error().Message; }
 
 private:
-    std::string _error;
+    E _error{};
     bool _ok = true;
 };
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "base/Result.h"
 
 namespace Protocol::Backend {
 
@@ -85,22 +85,7 @@ ErrorReport MakeError(ErrorCode code, std::string_view detail = {});
 
 /// A value or an error report, for every call's answer and every parse of a body.
 template <typename T>
-class [[nodiscard]] Outcome {
-public:
-    Outcome(T value) : _state(std::move(value)) {}
-    Outcome(ErrorReport error) : _state(std::move(error)) {}
-
-    bool Ok() const { return std::holds_alternative<T>(_state); }
-    explicit operator bool() const { return Ok(); }
-    T& Value() & { return std::get<T>(_state); }
-    const T& Value() const& { return std::get<T>(_state); }
-    // By value, so `for (auto& x : Call().Value())` does not outlive the temporary.
-    T Value() && { return std::get<T>(std::move(_state)); }
-    const ErrorReport& Error() const { return std::get<ErrorReport>(_state); }
-
-private:
-    std::variant<T, ErrorReport> _state;
-};
+using Outcome = Base::Result<T, ErrorReport>;
 
 /// An empty success value for calls that answer nothing but "done".
 struct Done {};
