@@ -1,9 +1,12 @@
 # Warnings are errors on our own code only; third-party headers come in as SYSTEM.
 set(BUMPER_WARNINGS -Wall -Wextra -Werror)
-# GCC 12 at -O3 reports impossible overlaps inside std::string's own copies (-Wrestrict, GCC
-# bugs 105329 and 105651), so a Release build would fail on correct code; it stays a warning.
+# GCC 12 at -O3 reports impossible overlaps and out-of-bounds copies inside std::string's own
+# code (-Wrestrict, -Warray-bounds, -Wstringop-overflow; GCC bugs 105329, 105651, 107852), the
+# more so with the inlining that batched units allow, so a Release build would fail on correct
+# code; they stay warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND BUMPER_WARNINGS -Wno-error=restrict)
+  list(APPEND BUMPER_WARNINGS -Wno-error=restrict -Wno-error=array-bounds
+    -Wno-error=stringop-overflow)
 endif()
 # Two warnings of clang (the test tree) that g++ has not: a needless capture of a constant and a
 # private field not used yet. Code that g++ takes is not refused for them.
