@@ -32,6 +32,7 @@
 #include "game/rooms/PhotonCallback.h"
 #include "game/rooms/ServerCallbackService.h"
 #include "game/rooms/StrayRoomGuard.h"
+#include "game/support/MatchClientRoot.h"
 #include "game/util/LocalSaveHelper.h"
 #include "game/util/RoomClientAccess.h"
 #include "platform/audio/AudioManager.h"
@@ -79,28 +80,7 @@ struct Client {
         def.ManualClock = true;
         Engine = std::make_unique<Platform::Engine>(def);
         Root = Platform::DiContainer::CreateRoot(Engine.get());
-        Root->Bind<Platform::Engine>().FromInstance(
-            std::shared_ptr<Platform::Engine>(Engine.get(), [](Platform::Engine*) {}));
-        Root->Bind<Platform::Resources>().FromInstance(Templates);
-        // Experience from pickups saves the game state.
-        auto preferences = std::make_shared<Platform::Preferences>(Folder);
-        Root->Bind<Platform::Preferences>().FromInstance(preferences);
-        CoreEngine::Scripts::Utils::LocalSaveHelper::SetStore(preferences);
-        Platform::AudioManagerDef audio;
-        audio.Headless = true;
-        Root->Bind<Platform::AudioManager>().FromInstance(
-            std::make_shared<Platform::AudioManager>(audio));
-        Objects = Platform::Rooms::BindRoomClient(*Root, Room, {}, Templates);
-        CoreEngine::Scripts::Context::Bindings::CoreContextInstaller().InstallBindings(*Root);
-        CoreEngine::Scripts::Context::Bindings::CloudContextInstaller().InstallBindings(*Root);
-        CoreEngine::Scripts::Context::Bindings::BindGameInstaller().InstallBindings(*Root);
-        // The room is joined here directly, not through the menu's connection flow.
-        Root->Unbind<CoreEngine::Scripts::Modules::Game::StrayRoomGuard>();
-        // Nothing of the match reaches the backend unless a race is won.
-        Platform::Backend::BackendClientOptions backend;
-        backend.BaseUrl = "http://127.0.0.1:9";
-        Root->Bind<Platform::Backend::BackendClient>().FromInstance(
-            std::make_shared<Platform::Backend::BackendClient>(backend, Engine->Queue()));
+        Objects = TestSupport::BindMatchClientRoot(*Root, *Engine, Room, Templates, Folder);
         State->Skin.SetValue(skin);
         State->AttributesLevel = {0, defenceLevel, 0, 0};
         Root->Bind<PlayerGamestate>().FromInstance(State);
