@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RoomsAndClients.h"
 #include "support/ChildProcess.h"
 #include "support/ServerProgram.h"
 
@@ -39,48 +40,17 @@ std::string RammerScript() {
     return script;
 }
 
-class GameMatch : public ::testing::Test {
+class GameMatch : public TestSupport::RoomsAndClients {
 protected:
-    void SetUp() override {
-        fs::create_directories(dataDir);
-        auto server = TestSupport::ServerProgram::Start(
-            "bumper-rooms", {"--listen", "127.0.0.1:0", "--workers", "1"});
-        rooms = std::move(server.Process);
-        address = server.Address;
-        ASSERT_FALSE(address.empty()) << "bumper-rooms printed no address";
-    }
-    void TearDown() override {
-        clients.clear();
-        rooms.reset();
-        fs::remove_all(dataDir);
-    }
+    GameMatch() : RoomsAndClients("bumper-e2e-game") {}
 
     ChildProcess& Client(const std::string& profile, const char* spawnPoint,
                          const std::string& script) {
         const fs::path scriptFile = dataDir / (profile + ".input");
         std::ofstream(scriptFile) << script;
-        std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper",
-                                      "--headless",
-                                      "--data-dir",
-                                      dataDir.string(),
-                                      "--profile",
-                                      profile,
-                                      "--rooms",
-                                      address,
-                                      "--play",
-                                      "--seed",
-                                      "77",
-                                      "--spawn-point",
-                                      spawnPoint,
-                                      "--no-pickups",
-                                      "--input-script",
-                                      scriptFile.string(),
-                                      "--timeout",
-                                      "400"};
-        clients.push_back(std::make_unique<ChildProcess>(
-            args, ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
-                                               ChildProcess::Other::DevNull)));
-        return *clients.back();
+        return RoomsAndClients::Client(
+            profile, {"--seed", "77", "--spawn-point", spawnPoint, "--no-pickups", "--input-script",
+                      scriptFile.string(), "--timeout", "400"});
     }
 
     // The lines a client logged, read as they come.
@@ -114,12 +84,6 @@ protected:
             return all;
         }
     };
-
-    fs::path dataDir =
-        fs::temp_directory_path() / ("bumper-e2e-game-" + std::to_string(::getpid()));
-    std::unique_ptr<ChildProcess> rooms;
-    std::string address;
-    std::vector<std::unique_ptr<ChildProcess>> clients;
 };
 
 TEST_F(GameMatch, CarsCrashDieAndReviveAndEveryClientSeesIt) {

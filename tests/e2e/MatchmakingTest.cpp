@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RoomsAndClients.h"
 #include "support/ChildProcess.h"
 #include "support/ServerProgram.h"
 
@@ -17,39 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using TestSupport::ChildProcess;
 
-class Matchmaking : public ::testing::Test {
+class Matchmaking : public TestSupport::RoomsAndClients {
 protected:
-    void SetUp() override {
-        fs::create_directories(dataDir);
-        auto server = TestSupport::ServerProgram::Start(
-            "bumper-rooms", {"--listen", "127.0.0.1:0", "--workers", "1"});
-        rooms = std::move(server.Process);
-        address = server.Address;
-        ASSERT_FALSE(address.empty()) << "bumper-rooms printed no address";
-    }
-    void TearDown() override {
-        clients.clear();
-        rooms.reset();
-        fs::remove_all(dataDir);
-    }
+    Matchmaking() : RoomsAndClients("bumper-e2e-match") {}
 
-    // A headless client of its own profile that presses Play; its log comes back on the pipe.
-    ChildProcess& Client(const std::string& profile, std::vector<std::string> extra) {
-        std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper",
-                                      "--headless",
-                                      "--data-dir",
-                                      dataDir.string(),
-                                      "--profile",
-                                      profile,
-                                      "--rooms",
-                                      address,
-                                      "--play"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        clients.push_back(std::make_unique<ChildProcess>(
-            args, ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
-                                               ChildProcess::Other::DevNull)));
-        return *clients.back();
-    }
     // Reads the client's log until a line holds `text`; false after `seconds`.
     static bool Logs(ChildProcess& client, const std::string& text, double seconds = 90) {
         const auto deadline =
@@ -60,12 +32,6 @@ protected:
         }
         return false;
     }
-
-    fs::path dataDir =
-        fs::temp_directory_path() / ("bumper-e2e-match-" + std::to_string(::getpid()));
-    std::unique_ptr<ChildProcess> rooms;
-    std::string address;
-    std::vector<std::unique_ptr<ChildProcess>> clients;
 };
 
 TEST_F(Matchmaking, TwoClientsMeetInOneRoomAndBothExitOnce) {
