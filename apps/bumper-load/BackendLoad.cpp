@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/ServerLog.h"
