@@ -88,7 +88,8 @@ void AnalyticsClient::Append(const P::AnalyticsEvent& event) {
         return;
     const nlohmann::json line = {
         {"name", event.Name}, {"time", event.Timestamp}, {"body", event.Body}};
-    _file << line.dump() << '\n';
+    // A name or text that is not UTF-8 is written with replacement characters, not thrown on.
+    _file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     _file.flush();
     if (!_file) {
         Log::Error("AnalyticsClient: cannot write to " + _path.string() +

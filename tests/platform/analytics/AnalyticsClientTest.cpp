@@ -53,5 +53,14 @@ TEST_F(AnalyticsFile, EachEventIsOneJsonLineAtOnceAndALaterRunAppends) {
     EXPECT_EQ(client->Waiting(), 0u);  // nothing to send to without a backend
 }
 
+TEST_F(AnalyticsFile, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+    auto client = AnalyticsClient::Create(Engine, nullptr, Def);
+    client->Record("Store\xff", {{"body", "bad \xc3"}});
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "Store\uFFFD");
+    EXPECT_EQ(lines[0]["body"]["body"], "bad \uFFFD");
+}
+
 }  // namespace
 }  // namespace Platform::Analytics
