@@ -15,6 +15,7 @@
 
 #include "base/ThreadName.h"
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/ServerLog.h"
