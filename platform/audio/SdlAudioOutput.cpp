@@ -7,7 +7,9 @@
 namespace Platform {
 namespace {
 
-constexpr int BufferFrames = 512;  // about 11 ms at 48 kHz
+// About 21 ms at 48 kHz: half the wake-ups of 512 frames (the audio thread was a third of an
+// idle client's CPU), and still well under the delay a player notices on a crash sound.
+constexpr int BufferFrames = 1024;
 
 }  // namespace
 
