@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/Subscription.h"
 #include "platform/core/Component.h"
@@ -11,6 +13,7 @@
 namespace Platform {
 class Camera;
 class RectTransform;
+struct Rect;
 class SignalBus;
 class Text;
 }  // namespace Platform
@@ -32,6 +35,9 @@ public:
     Platform::Ref<CircleEndRaceController> endPoint;
     Platform::Ref<Platform::Camera> _camera;
     Platform::Ref<::CarBehavior> player;  // the local car, once it exists
+    /// HUD panels that the arrow and its label keep off (radar, player bar, back button).
+    std::vector<Platform::Ref<Platform::RectTransform>> KeepOut;
+    static constexpr float KeepOutMargin = 40.f;  // canvas units kept clear around a panel
 
     void Inject(Platform::DiContainer& container) override;  // the signal bus
     void Start() override;
@@ -42,8 +48,14 @@ public:
     static float GetYRotFromVec(Platform::Vec3 first, Platform::Vec3 second);
     /// "{0:F1}M": one digit after the point, then M.
     static std::string FormatDistance(float distance);
+    /// The arrow's place in viewport fractions (within `bounds`) moved the least way out of
+    /// every panel (also in viewport fractions) that holds it.
+    static Platform::Vec2 AvoidPanels(Platform::Vec2 at, std::span<const Platform::Rect> panels,
+                                      const Platform::Rect& bounds);
 
 private:
+    std::vector<Platform::Rect> PanelsInViewport() const;
+
     std::shared_ptr<Platform::SignalBus> _signalBus;
     Platform::Subscription _onMyPlayer;
 };

@@ -5,6 +5,7 @@
 #include "game/gameplay/ArrowsGamepadInput.h"
 #include "game/gameplay/CarNamePlate.h"
 #include "game/gameplay/CreatePlayerController.h"
+#include "game/gameplay/EndRaceUIController.h"
 #include "game/gameplay/InputButtonController.h"
 #include "game/gameplay/InputButtonController2.h"
 #include "game/gameplay/InputModel.h"
@@ -145,12 +146,15 @@ void GameScene::Fill(Platform::Scene& scene) {
 
     Platform::Camera& camera = BuildCamera(scene);
     Arena::Build(scene);
-    RaceView::Build(scene, camera);
+    EndRaceUIController& arrow = RaceView::Build(scene, camera);
     BuildSpawning(scene);
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
     scene.CreateObject("ConnectionQuality").AddComponent<ConnectionQualityController>();
-    HudBuilder::Build(scene);
+    GameObject& hud = HudBuilder::Build(scene);
+    for (const char* panel : {"Radar", "PlayerBar"})
+        if (auto* rect = dynamic_cast<Platform::RectTransform*>(hud.GetTransform().Find(panel)))
+            arrow.KeepOut.push_back(*rect);
     CoreEngine::Scripts::DebugCore::DebugPanel::AddToArena(scene);
 }
 

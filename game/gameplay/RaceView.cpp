@@ -76,7 +76,7 @@ GameMessageAnimation& Banner(GameObject& canvas, const char* name, const char* i
 
 }  // namespace
 
-void RaceView::Build(Platform::Scene& scene, Platform::Camera& camera) {
+EndRaceUIController& RaceView::Build(Platform::Scene& scene, Platform::Camera& camera) {
     CircleEndRaceController& endPoint = BuildEndPoint(scene);
 
     GameObject& canvas = CreateCanvas(scene, "RaceUI", 20);
@@ -107,6 +107,8 @@ void RaceView::Build(Platform::Scene& scene, Platform::Camera& camera) {
     auto& toMenu = back.GetGameObject().AddComponent<BackToMenu>();
     auto& leave = canvas.AddComponent<LeaveRaceController>();
     leave.Back = toMenu;
+    ui.KeepOut.push_back(RectOf(back.GetGameObject()));
+    return ui;
 }
 
 }  // namespace Game::Scripts

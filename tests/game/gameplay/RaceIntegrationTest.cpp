@@ -8,6 +8,7 @@
 #include "game/gameplay/AddXpTrigger.h"
 #include "game/gameplay/BackToMenu.h"
 #include "game/gameplay/CircleEndRaceController.h"
+#include "game/gameplay/EndRaceUIController.h"
 #include "game/gameplay/GameMessageAnimation.h"
 #include "game/gameplay/GameMessagesController.h"
 #include "game/gameplay/MatchSetup.h"
@@ -18,9 +19,11 @@
 #include "game/support/LiveRoom.h"
 #include "platform/core/Scene.h"
 #include "platform/di/DiContainer.h"
+#include "platform/render/Camera.h"
 #include "platform/rooms/NetworkView.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace Game::Scripts;
 using TestSupport::LiveClient;
@@ -231,6 +234,35 @@ TEST_F(Race, TheWinnerScoresAndMovesThePointForTheOthersWhoLose) {
     EXPECT_EQ(countLate->Losses, 0);
     EXPECT_EQ(countB->Losses, 1);
     EXPECT_EQ(countA->Losses, 0);
+}
+
+TEST_F(Race, TheArrowToAFarPointKeepsOffTheRadarAndThePlayerBar) {
+    LiveClient& a = InMatch("a");
+    auto* arrow = a.Engine.FindObjectOfType<EndRaceUIController>();
+    Platform::Camera* camera = Platform::Camera::Main(a.Engine);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(camera, nullptr);
+    std::vector<Platform::RectTransform*> panels;
+    for (const char* name : {"Radar", "PlayerBar"}) {
+        Platform::GameObject* panel = a.Engine.Find(name);
+        ASSERT_NE(panel, nullptr) << name;
+        panels.push_back(panel->GetComponent<Platform::RectTransform>());
+    }
+    // Off the right edge at the radar's height, and straight above the screen's top middle,
+    // where the plain margin would put the arrow onto the radar and onto the player bar.
+    for (Platform::Vec3 viewport :
+         {Platform::Vec3{3.f, 0.75f, 0.f}, Platform::Vec3{0.5f, 3.f, 0.f}}) {
+        // At the depth of the arena's floor, where the point stands.
+        viewport.z = camera->WorldToViewportPoint(EndPoint(a).GetTransform().Position()).z;
+        const Platform::Vec3 point = camera->ViewportToWorldPoint(viewport);
+        EndPoint(a).GetTransform().SetPosition(point);
+        room.StepFor(0.2f);
+        const Platform::Vec3 at = arrow->X->GetTransform().Position();
+        for (auto* panel : panels)
+            EXPECT_FALSE(panel->ContainsWorldPoint({at.x, at.y}))
+                << panel->GetGameObject().Name() << " for viewport " << viewport.x << ","
+                << viewport.y;
+    }
 }
 
 TEST_F(Race, TheBackButtonSavesClosesTheTopWindowLeavesAndTheMenuFollows) {

@@ -68,4 +68,23 @@ TEST(EndRaceUIController, TurnsTheArrowFromTheCarToThePointAndWritesTheDistance)
     EXPECT_EQ(EndRaceUIController::FormatDistance(0.f), "0.0M");
 }
 
+TEST(EndRaceUIController, TheArrowStepsTheShortestWayOutOfAPanelAndStaysOnScreen) {
+    const Platform::Rect screen{{0.03f, 0.08f}, {0.94f, 0.87f}};
+    // A bar along the top middle and a radar in the top-right corner.
+    const Platform::Rect panels[] = {{{0.3f, 0.8f}, {0.4f, 0.2f}}, {{0.8f, 0.6f}, {0.2f, 0.4f}}};
+    struct Case {
+        Platform::Vec2 At, Expected;
+    };
+    for (const Case& c : {
+             Case{{0.5f, 0.95f}, {0.5f, 0.8f}},    // under the bar: below it
+             Case{{0.97f, 0.9f}, {0.8f, 0.9f}},    // the corner: left of the radar, not off screen
+             Case{{0.97f, 0.62f}, {0.97f, 0.6f}},  // near the radar's bottom: just below it
+             Case{{0.5f, 0.5f}, {0.5f, 0.5f}},     // in the open: unchanged
+         }) {
+        const Platform::Vec2 at = EndRaceUIController::AvoidPanels(c.At, panels, screen);
+        EXPECT_NEAR(at.x, c.Expected.x, 1e-5f) << c.At.x << "," << c.At.y;
+        EXPECT_NEAR(at.y, c.Expected.y, 1e-5f) << c.At.x << "," << c.At.y;
+    }
+}
+
 }  // namespace
