@@ -185,7 +185,7 @@ CREATE INDEX rate_buckets_by_age ON rate_buckets(name, at_ms);
     // player's sessions newest first along it.
     R"SQL(
 DROP INDEX sessions_by_player;
-CREATE INDEX sessions_by_player_time ON sessions(player_id, issued_at, expires_at, ticket_hash);
+CREATE INDEX sessions_by_player_age ON sessions(player_id, expires_at, issued_at, ticket_hash);
 )SQL",
 };
 

@@ -418,13 +418,13 @@ Outcome<LoginRecord> PostgresStore::Login(const std::string& titleId, const std:
                 .Add(session.ExpiresAt));
         if (session.KeepAtMost > 0 && !record.NewlyCreated) {
             // As in the SQLite file: the first session too many, found by a backward walk of
-            // sessions_by_player_time, and one range of that index from it down.
+            // sessions_by_player_age, and one range of that index from it down.
             db.Query(
                 "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash <> $2 "
-                "AND (issued_at, expires_at, ticket_hash) <= ("
-                "SELECT issued_at, expires_at, ticket_hash FROM sessions "
+                "AND (expires_at, issued_at, ticket_hash) <= ("
+                "SELECT expires_at, issued_at, ticket_hash FROM sessions "
                 "WHERE player_id = $1 AND ticket_hash <> $2 "
-                "ORDER BY issued_at DESC, expires_at DESC, ticket_hash DESC LIMIT 1 OFFSET $3)",
+                "ORDER BY expires_at DESC, issued_at DESC, ticket_hash DESC LIMIT 1 OFFSET $3)",
                 PostgresParams()
                     .Add(record.PlayerId)
                     .AddBytes(session.TicketHash)

@@ -328,15 +328,15 @@ Outcome<LoginRecord> SqliteStore::Login(const std::string& titleId, const std::s
             .Bind(5, session.ExpiresAt)
             .Run();
         if (session.KeepAtMost > 0 && !record.NewlyCreated) {
-            // The first session too many, walked to newest first along sessions_by_player_time,
-            // and one range of that index from it down: no sort, no temporary table, and none
-            // at all while the player is under the cap.
+            // The oldest go first, those nearest their expiry: the first session too many, walked
+            // to from the newest along sessions_by_player_age, and one range of that index from
+            // it down. No sort, no temporary table, and nothing at all under the cap.
             db.Prepare(
                   "DELETE FROM sessions WHERE player_id = ?1 AND ticket_hash != ?2 "
-                  "AND (issued_at, expires_at, ticket_hash) <= ("
-                  "SELECT issued_at, expires_at, ticket_hash FROM sessions "
+                  "AND (expires_at, issued_at, ticket_hash) <= ("
+                  "SELECT expires_at, issued_at, ticket_hash FROM sessions "
                   "WHERE player_id = ?1 AND ticket_hash != ?2 "
-                  "ORDER BY issued_at DESC, expires_at DESC, ticket_hash DESC LIMIT 1 OFFSET ?3)")
+                  "ORDER BY expires_at DESC, issued_at DESC, ticket_hash DESC LIMIT 1 OFFSET ?3)")
                 .Bind(1, record.PlayerId)
                 .BindBlob(2, session.TicketHash.data(), session.TicketHash.size())
                 .Bind(3, static_cast<std::int64_t>(session.KeepAtMost - 1))
