@@ -162,6 +162,12 @@ TEST_P(StoreContract, ALoginPastTheSessionCapEndsTheOldestSessionsOfThatPlayerOn
         if (store->FindSession(hash).Value())
             kept.push_back(hash);
     EXPECT_EQ(kept, (std::vector<std::string>{"t2", "t3"}));
+    // An expired session goes at the next login and holds no place under the cap.
+    ASSERT_TRUE(store->Login("t", "guest-0003", true, deposits, {"e1", 1, 5, 2}));
+    ASSERT_TRUE(store->Login("t", "guest-0003", false, deposits, {"l1", 10, 1000, 2}));
+    EXPECT_FALSE(store->FindSession("e1").Value());
+    ASSERT_TRUE(store->Login("t", "guest-0003", false, deposits, {"l2", 11, 1000, 2}));
+    EXPECT_TRUE(store->FindSession("l1").Value());
     // 0 keeps them all.
     ASSERT_TRUE(store->Login("t", "guest-0001", false, deposits, {"h6", 20, 1000, 0}));
     EXPECT_TRUE(store->FindSession("h4").Value());
