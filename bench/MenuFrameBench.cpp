@@ -1,5 +1,6 @@
 // One frame of an idle menu, headless as the client runs it: nothing moves, nobody presses, and
-// nothing is drawn; the UI's walks, layouts and tints are what it costs.
+// nothing is drawn; the UI's walks, layouts and tints are what it costs. The Window ones draw as
+// in a window that keeps what it shows: idle, and with one label changing every frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -77,5 +79,55 @@ void BM_IdleMenuFrameHeadless(benchmark::State& state) {
         engine.Step(1.f / 60.f);
 }
 BENCHMARK(BM_IdleMenuFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// A window that shows every frame presented and costs nothing to draw on.
+class KeptWindow final : public IRenderer {
+public:
+    int OutputWidth() const override { return 1280; }
+    int OutputHeight() const override { return 720; }
+    bool HasWindow() const override { return true; }
+    bool ShowsLastFrame() const override { return _presented; }
+    void Clear(Color) override {}
+    void FillRect(Vec2, Vec2, Color) override {}
+    void DrawSprite(const Sprite&, const Quad&, Color, float) override {}
+    void DrawText(const TextDraw&) override {}
+    SpriteInfo Describe(const Sprite&) override { return {}; }
+    Result<void> SaveScreenshot(const std::string&) override { return {}; }
+    void Present() override { _presented = true; }
+
+private:
+    bool _presented = false;
+};
+
+void WindowFrames(benchmark::State& state, bool changing) {
+    Log::SetStderr(false);
+    Engine engine(ManualDef());
+    engine.Scenes().Register("Menu", BuildMenu);
+    auto ui = std::make_shared<UiSystem>();
+    engine.AddSystem(ui);
+    auto render = std::make_shared<RenderSystem>(std::make_unique<KeptWindow>());
+    render->AddLayer(ui);
+    engine.AddSystem(render);
+    engine.Start();
+    engine.Step(1.f / 60.f);
+    Text* label = engine.FindObjectOfType<Text>();
+    int frame = 0;
+    for (auto _ : state) {
+        if (changing)
+            label->Value = std::to_string(++frame);
+        engine.Step(1.f / 60.f);
+    }
+    state.counters["repeated"] = static_cast<double>(ui->FramesRepeated());
+}
+
+void BM_IdleMenuFrameWindow(benchmark::State& state) {
+    WindowFrames(state, false);
+}
+BENCHMARK(BM_IdleMenuFrameWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuFrameWindowOneLabelChanging(benchmark::State& state) {
+    WindowFrames(state, true);
+}
+BENCHMARK(BM_MenuFrameWindowOneLabelChanging)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

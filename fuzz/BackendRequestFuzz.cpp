@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 
 namespace {
 

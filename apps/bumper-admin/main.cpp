@@ -1,6 +1,7 @@
 // Operator tool of the game backend: seeds, title data, players, leaderboards, grants. Works on the
 // database (file or PostgreSQL) directly, also while servers are running on it.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>

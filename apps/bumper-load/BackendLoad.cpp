@@ -13,7 +13,9 @@
 #include <random>
 #include <thread>
 
+#include "base/ThreadName.h"
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/ServerLog.h"
@@ -138,7 +140,8 @@ PhaseResult RunPhase(const std::string& call, std::vector<Player>& players, doub
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (auto& player : players) {
-        threads.emplace_back([&player, deadline, &step] {
+        threads.emplace_back([&player, deadline, &step, index = threads.size()] {
+            Base::SetThreadName("load-http-" + std::to_string(index));
             std::uint64_t i = 0;
             while (Clock::now() < deadline)
                 step(player, i++);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "apps/bumper-load/RangeList.h"
+#include "base/ThreadName.h"
 
 namespace BumperLoad {
 
@@ -77,6 +78,7 @@ std::optional<ChildServer> StartServer(const std::vector<std::string>& args,
     }
     // Keep reading its stdout in the background so it never blocks on a full pipe.
     std::thread([stream] {
+        Base::SetThreadName("load-child-out");
         char sink[512];
         while (std::fgets(sink, sizeof sink, stream)) {
         }

@@ -32,6 +32,9 @@ void ClientThread::Run() {
         _shared.Failed += static_cast<int>(_clients.size());
         return;
     }
+    // As the server's: with ENet's 256 KiB a thread that loses its core for a few ms on a busy
+    // machine overflows its socket, and the run then measures the generator.
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     std::mt19937 random(static_cast<unsigned>(_clients.front().Index + 1));
     const auto periodUs = static_cast<std::int64_t>(1e6 / _options.Rate);
     std::uniform_int_distribution<std::int64_t> phase(0, periodUs - 1);

@@ -35,6 +35,7 @@ struct RoomsLoadOptions {
     std::string Server;
     int ServerPid = 0;
     int Workers = 1;
+    bool PinWorkers = false;
     std::string ServerCpus;
     int Threads = 0;  // 0: one per ClientsPerThread clients
     bool Relay = false;

@@ -19,6 +19,7 @@
 #include "apps/bumper-load/RangedOption.h"
 #include "apps/bumper-load/RoomsClients.h"
 #include "apps/bumper-load/RoomsRelay.h"
+#include "base/ThreadName.h"
 
 using namespace BumperLoad;
 
@@ -58,6 +59,8 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
                     // Every simulated player comes from 127.0.0.1, and holds two
                     // connections while it moves from the endpoint to its worker.
                     "--max-per-address", std::to_string(2 * clients + 64)};
+            if (options.PinWorkers)
+                args.push_back("--pin-workers");
         }
         child = StartServer(args, cpus);
         if (!child) {
@@ -90,7 +93,10 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
     }
     std::vector<std::thread> threads;
     for (auto& worker : workers)
-        threads.emplace_back([&worker] { worker->Run(); });
+        threads.emplace_back([&worker, index = threads.size()] {
+            Base::SetThreadName("load-rooms-" + std::to_string(index));
+            worker->Run();
+        });
 
     const auto waitUntil = [](Clock::time_point when) { std::this_thread::sleep_until(when); };
     const auto joinDeadline = Clock::now() + std::chrono::seconds(60);
@@ -182,6 +188,7 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
         server["workers"] = 1;
     } else if (child) {
         server["workers"] = options.Workers;
+        server["pinned_workers"] = options.PinWorkers;
     }
     if (before.CpuSeconds >= 0 && after.CpuSeconds >= 0 && window > 0) {
         server["cpu_percent"] = 100 * (after.CpuSeconds - before.CpuSeconds) / window;
@@ -242,6 +249,8 @@ void RegisterRoomsLoad(CLI::App& app) {
                     64);
     rooms->add_option("--server-cpus", options->ServerCpus,
                       "Pin the server started here to these CPUs (as taskset -c)");
+    rooms->add_flag("--pin-workers", options->PinWorkers,
+                    "Start the server with --pin-workers: each worker on one of --server-cpus");
     AddRangedOption(rooms, "--threads", options->Threads,
                     "Client threads, each with its own ENet host and socket (0: one per " +
                         std::to_string(ClientsPerThread) + " clients)",

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     app.add_option("--workers", config.Workers, "Game-server workers, one thread and port each")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
+    app.add_flag("--pin-workers", config.PinWorkers,
+                 "Keep worker i on the i-th CPU the process may use (as taskset gives it) and the "
+                 "endpoint on the CPUs left over; give one CPU per worker, e.g. taskset -c 1-4 "
+                 "with --workers 4");
     app.add_option("--max-ccu", config.MaxCcu,
                    "Concurrent users admitted at most. Sizes the peer tables: the endpoint's "
                    "holds N+64, each worker's N*1.5/workers+64 (at most 4095); for R rooms of "
@@ -112,8 +116,8 @@ int main(int argc, char** argv) {
     std::string workers;
     for (const auto& worker : server.WorkerAddresses())
         workers += " " + worker.ToString();
-    Base::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" +
-                        workers + ", at most " + std::to_string(config.MaxCcu) + " users");
+    Base::Log::Info("bumper-rooms: " + std::to_string(config.Workers) + " workers on" + workers +
+                    ", at most " + std::to_string(config.MaxCcu) + " users");
 
     for (;;) {
         int received = 0;

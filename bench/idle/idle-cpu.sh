@@ -4,14 +4,16 @@
 # of one core, with the busiest threads.
 #
 #   bench/idle/idle-cpu.sh [--bin build-rel/bin/bumper] [--seconds 60] [--cores 2-14]
-#                          [--windowed] [-- extra bumper flags]
-# --windowed runs it in a window on a private Xvfb display (needs Xvfb).
+#                          [--windowed] [--xvfb-cores 7] [-- extra bumper flags]
+# --windowed runs it in a window on a private Xvfb display (needs Xvfb), pinned to --xvfb-cores
+# (default: the client's cores).
 set -euo pipefail
 
 bin=build-rel/bin/bumper
 seconds=60
 cores=2-14
 windowed=0
+xvfbCores=
 extra=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -19,8 +21,9 @@ while [[ $# -gt 0 ]]; do
         --seconds) seconds=$2; shift 2 ;;
         --cores) cores=$2; shift 2 ;;
         --windowed) windowed=1; shift ;;
+        --xvfb-cores) xvfbCores=$2; shift 2 ;;
         --) shift; extra=("$@"); break ;;
-        -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "idle-cpu: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -38,7 +41,7 @@ trap cleanup EXIT
 flags=(--data-dir "$work/data")
 if [[ $windowed == 1 ]]; then
     display=:$((90 + RANDOM % 400))
-    taskset -c "$cores" Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    taskset -c "${xvfbCores:-$cores}" Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     sleep 1
     export DISPLAY=$display

@@ -8,7 +8,9 @@
 #
 #   bench/rooms/relay-vs-server.sh BIN_DIR "ROOMS..." [SERVER_CPUS] [LOAD_CPUS] [WORKERS] [TARGETS]
 #   bench/rooms/relay-vs-server.sh build-rel/bin "200 300 350" 14 9-13
-#   bench/rooms/relay-vs-server.sh build-rel/bin 1000 10-13 2-9 4 server
+#   PIN_WORKERS=1 bench/rooms/relay-vs-server.sh build-rel/bin 1000 1-4 5-14 4 server
+# PIN_WORKERS=1 keeps each worker on its own server CPU (bumper-rooms --pin-workers); THREADS
+# sets the generator's client threads (default: one per 250 clients).
 set -eu
 bin=${1:?BIN_DIR with bumper-load and bumper-rooms}
 rooms=${2:?rooms to try, such as "200 300"}
@@ -18,6 +20,9 @@ workers=${5:-1}
 targets=${6:-"relay server"}
 seconds=${SECONDS_PER_RUN:-10}
 runs=${RUNS:-3}
+threads=${THREADS:-0}
+pin=""
+[ "${PIN_WORKERS:-0}" = 1 ] && pin="--pin-workers"
 
 echo "cores $(nproc); $(uptime)"
 printf '%-7s %6s %3s %7s %8s %6s %10s %9s %9s %s\n' target rooms run p99_ms max_ms lost deliv/s srv_drops gen_drops gen_limit
@@ -25,9 +30,9 @@ for n in $rooms; do
     for run in $(seq 1 "$runs"); do
         for target in $targets; do
             flag=""
-            [ "$target" = relay ] && flag="--relay"
+            [ "$target" = relay ] && flag="--relay" || flag="$pin"
             json=$(taskset -c "$load_cpus" "$bin/bumper-load" rooms --rooms "$n" --seconds "$seconds" \
-                --server-cpus "$server_cpus" --workers "$workers" $flag 2>/dev/null | tail -1) || true
+                --server-cpus "$server_cpus" --workers "$workers" --threads "$threads" $flag 2>/dev/null | tail -1) || true
             echo "$json" | jq -r --arg t "$target" --arg r "$run" \
                 '[$t, .rooms, $r, .latency_ms.p99, .latency_ms.max, .lost, (.deliveries_per_s|floor),
                   .server.socket_drops, .load_socket_drops, .load_saturated] |

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
 
@@ -52,8 +53,18 @@ void SkillTreeFitController::LateUpdate() {
     Platform::RectTransform* area = RectOf(GetGameObject());
     if (!tree || !area)
         return;
+    // Refitted only when something was built, destroyed or moved since: an idle menu moves nothing.
+    Platform::Engine& engine = GetEngine();
+    if (engine.StructureRevision() == _fittedStructure && engine.PoseRevision() == _fittedPoses)
+        return;
+    Fit(*tree, *area);
+    _fittedStructure = engine.StructureRevision();
+    _fittedPoses = engine.PoseRevision();
+}
+
+void SkillTreeFitController::Fit(Platform::RectTransform& tree, Platform::RectTransform& area) {
     Bounds bounds;
-    for (const auto& node : tree->GetGameObject().Children())
+    for (const auto& node : tree.GetGameObject().Children())
         if (!node->IsDestroying())
             AddNode(*node, bounds);
     if (Platform::GameObject* note = EmptyNote.Get())
@@ -65,12 +76,12 @@ void SkillTreeFitController::LateUpdate() {
     // wider than at the size it was laid out for.
     const Platform::Vec2 size =
         bounds.Max - bounds.Min + Platform::Vec2{2.f * Margin, 2.f * Margin};
-    const Platform::Vec2 room = area->Size();
+    const Platform::Vec2 room = area.Size();
     const float scale =
         std::min({MaxScale, room.x / std::max(size.x, 1.f), room.y / std::max(size.y, 1.f)});
     const Platform::Vec2 centre = (bounds.Min + bounds.Max) * 0.5f;
-    tree->SetLocalScale({scale, scale, 1.f});
-    tree->SetAnchoredPosition(centre * -scale);
+    tree.SetLocalScale({scale, scale, 1.f});
+    tree.SetAnchoredPosition(centre * -scale);
 }
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

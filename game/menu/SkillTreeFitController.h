@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -24,6 +26,13 @@ public:
     float MaxScale = 0.7f;
 
     void LateUpdate() override;
+
+private:
+    void Fit(Platform::RectTransform& tree, Platform::RectTransform& area);
+
+    // The engine's revisions when the tree was last fitted: nothing to fit again until they move.
+    std::uint64_t _fittedStructure = 0;
+    std::uint64_t _fittedPoses = 0;
 };
 
 }  // namespace CoreEngine::Scripts::Views::MainMenu

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+
+#include <nlohmann/json.hpp>
 
 #include "base/Log.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/TweenManager.h"
 #include "protocol/backend/Calls.h"
+#include "protocol/backend/MessagesJson.h"
 
 namespace Platform::Analytics {
 
@@ -25,6 +29,10 @@ bool GivesUp(P::ErrorCode code) {
 }
 }  // namespace
 
+struct AnalyticsClient::WaitingEvents {
+    std::deque<P::AnalyticsEvent> Events;
+};
+
 std::shared_ptr<AnalyticsClient> AnalyticsClient::Create(
     Engine& engine, std::shared_ptr<Backend::BackendClient> backend, AnalyticsDef def) {
     auto client = std::make_shared<AnalyticsClient>(engine, std::move(backend), std::move(def));
@@ -34,7 +42,10 @@ std::shared_ptr<AnalyticsClient> AnalyticsClient::Create(
 
 AnalyticsClient::AnalyticsClient(Engine& engine, std::shared_ptr<Backend::BackendClient> backend,
                                  AnalyticsDef def)
-    : _engine(engine), _backend(std::move(backend)), _def(std::move(def)) {
+    : _engine(engine),
+      _backend(std::move(backend)),
+      _def(std::move(def)),
+      _waiting(std::make_unique<WaitingEvents>()) {
     _def.BatchSize = std::clamp<std::size_t>(_def.BatchSize, 1, P::kMaxEventsPerBatch);
     _path = _def.Folder / _def.FileName;
     _file.open(_path, std::ios::out | std::ios::app | std::ios::binary);
@@ -46,6 +57,10 @@ AnalyticsClient::AnalyticsClient(Engine& engine, std::shared_ptr<Backend::Backen
 }
 
 AnalyticsClient::~AnalyticsClient() = default;
+
+std::size_t AnalyticsClient::Waiting() const {
+    return _waiting->Events.size();
+}
 
 std::int64_t AnalyticsClient::NowMs() const {
     if (_def.NowMs)
@@ -73,7 +88,8 @@ void AnalyticsClient::Append(const P::AnalyticsEvent& event) {
         return;
     const nlohmann::json line = {
         {"name", event.Name}, {"time", event.Timestamp}, {"body", event.Body}};
-    _file << line.dump() << '\n';
+    // A name or text that is not UTF-8 is written with replacement characters, not thrown on.
+    _file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     _file.flush();
     if (!_file) {
         Log::Error("AnalyticsClient: cannot write to " + _path.string() +
@@ -94,25 +110,25 @@ void AnalyticsClient::Record(const std::string& name, nlohmann::json body) {
                    "' is not 1 to 128 bytes; it is kept in the file only");
         return;
     }
-    if (_waiting.size() >= _def.MaxWaiting && _waiting.size() > _inFlight) {
-        _waiting.erase(_waiting.begin() + static_cast<std::ptrdiff_t>(_inFlight));
+    if (_waiting->Events.size() >= _def.MaxWaiting && _waiting->Events.size() > _inFlight) {
+        _waiting->Events.erase(_waiting->Events.begin() + static_cast<std::ptrdiff_t>(_inFlight));
         if (!_dropNoted)
             Log::Warning(
                 "AnalyticsClient: the backend is out of reach; the oldest waiting "
                 "events are kept in the file only");
         _dropNoted = true;
     }
-    _waiting.push_back(std::move(event));
-    if (_waiting.size() - _inFlight >= _def.BatchSize)
+    _waiting->Events.push_back(std::move(event));
+    if (_waiting->Events.size() - _inFlight >= _def.BatchSize)
         Flush();
 }
 
 void AnalyticsClient::Flush() {
-    if (!_backend || _inFlight != 0 || _waiting.empty() || !_backend->IsClientLoggedIn())
+    if (!_backend || _inFlight != 0 || _waiting->Events.empty() || !_backend->IsClientLoggedIn())
         return;
-    const std::size_t count = std::min(_def.BatchSize, _waiting.size());
-    std::vector<P::AnalyticsEvent> batch(_waiting.begin(),
-                                         _waiting.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t count = std::min(_def.BatchSize, _waiting->Events.size());
+    std::vector<P::AnalyticsEvent> batch(
+        _waiting->Events.begin(), _waiting->Events.begin() + static_cast<std::ptrdiff_t>(count));
     _inFlight = count;
     std::weak_ptr<AnalyticsClient> weak = weak_from_this();
     _backend->WriteEvents(
@@ -121,11 +137,12 @@ void AnalyticsClient::Flush() {
             auto self = weak.lock();
             if (!self)
                 return;
-            self->_waiting.erase(self->_waiting.begin(),
-                                 self->_waiting.begin() + static_cast<std::ptrdiff_t>(count));
+            self->_waiting->Events.erase(
+                self->_waiting->Events.begin(),
+                self->_waiting->Events.begin() + static_cast<std::ptrdiff_t>(count));
             self->_inFlight = 0;
             self->_dropNoted = false;
-            if (self->_waiting.size() >= self->_def.BatchSize)
+            if (self->_waiting->Events.size() >= self->_def.BatchSize)
                 self->Flush();
         },
         [weak, count](const P::ErrorReport& report) {
@@ -136,8 +153,9 @@ void AnalyticsClient::Flush() {
             if (GivesUp(report.Code)) {
                 Log::Error("AnalyticsClient: the backend refused " + std::to_string(count) +
                            " events (" + report.Text() + "); they are kept in the file only");
-                self->_waiting.erase(self->_waiting.begin(),
-                                     self->_waiting.begin() + static_cast<std::ptrdiff_t>(count));
+                self->_waiting->Events.erase(
+                    self->_waiting->Events.begin(),
+                    self->_waiting->Events.begin() + static_cast<std::ptrdiff_t>(count));
             }
         });
 }

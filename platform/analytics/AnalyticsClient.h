@@ -2,16 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "protocol/backend/Messages.h"
+namespace Protocol::Backend {
+struct AnalyticsEvent;
+}
 
 namespace Platform {
 class Engine;
@@ -56,7 +57,7 @@ public:
     /// Sends what is waiting now instead of at the next timer (one batch in flight at a time).
     void Flush();
     /// Events not yet taken by the backend.
-    std::size_t Waiting() const { return _waiting.size(); }
+    std::size_t Waiting() const;
     /// The events file.
     const std::filesystem::path& FilePath() const { return _path; }
 
@@ -75,7 +76,8 @@ private:
     std::ofstream _file;
     bool _fileFailing = false;
     bool _dropNoted = false;
-    std::deque<Protocol::Backend::AnalyticsEvent> _waiting;
+    struct WaitingEvents;  // a queue of events; its type needs the whole JSON header
+    std::unique_ptr<WaitingEvents> _waiting;
     std::size_t _inFlight = 0;  // events of the batch being sent, at the front of _waiting
 };
 

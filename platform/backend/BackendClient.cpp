@@ -1,5 +1,6 @@
 #include "platform/backend/BackendClient.h"
 #include "base/ThreadName.h"
+#include "protocol/backend/MessagesJson.h"
 
 #include <httplib.h>
 

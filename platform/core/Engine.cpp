@@ -309,6 +309,7 @@ void Engine::Destroy(GameObject& object) {
             mark(*child);
     };
     mark(object);
+    ++_structureRevision;  // IsDestroying is seen at once
     _destroyObjects.emplace_back(&object);
 }
 

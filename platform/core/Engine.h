@@ -160,6 +160,16 @@ public:
     /// since can be kept (never 0).
     std::uint64_t PoseRevision() const { return _poseRevision; }
     void PosesMoved() { ++_poseRevision; }
+    /// A body's last physics step moved it, so where it is drawn changes from frame to frame
+    /// (DrawnPose) until a step leaves it at rest.
+    void StepPosesMoved() { _movedStepTime = _time.FixedTime; }
+    /// Whether a drawn pose may differ from the frame before without any PoseRevision: some
+    /// body moved in one of the last two physics steps (the one that came to rest is drawn
+    /// between its last two poses until the next).
+    bool DrawnPosesMoving() const {
+        return _movedStepTime >= 0.0 &&
+               _time.FixedTime - _movedStepTime <= 1.5 * _time.FixedDeltaTime;
+    }
 
 private:
     friend class GameObject;
@@ -204,6 +214,7 @@ private:
 
     std::uint64_t _structureRevision = 0;
     std::uint64_t _poseRevision = 1;
+    double _movedStepTime = -1.0;
     std::vector<Component*> _running;  // active and enabled; null holes until compacted
     std::size_t _runningHoles = 0;
     int _iterating = 0;

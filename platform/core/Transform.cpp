@@ -211,6 +211,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::SetStepPoses(Vec2 previousPosition, float previousRotation, Vec2 position,
                              float rotation) {
     _steps = StepPoses{previousPosition, previousRotation, position, rotation};
+    if (_gameObject && (previousPosition != position || previousRotation != rotation))
+        GetEngine().StepPosesMoved();
 }
 
 void Transform::DrawnPose(Vec3& position, float& rotation) const {

@@ -80,14 +80,14 @@ public:
 
 protected:
     bool RunsPerFrame() const override { return false; }
+    /// Tells the engine that what this transform places moved (PoseRevision).
+    void Moved();
 
 private:
     friend class GameObject;
     friend class Engine;
     static std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
     static void MoveToScene(GameObject& object, Scene& scene);
-
-    void Moved();
 
     Vec3 _localPosition;
     float _localRotation = 0.f;

@@ -109,11 +109,33 @@ Result<void> FrameRecorder::SaveScreenshot(const std::string& path) {
     return _target.SaveScreenshot(path);
 }
 
+bool FrameRecorder::RepeatLast(DrawMark begin, DrawMark end) {
+    if (!_haveShown || _replayed || begin.Frame + 1 != _serial || end.Frame != begin.Frame ||
+        begin.Call > end.Call || end.Call > _shownCount)
+        return false;
+    if (_mirrorsShown && begin.Call == _count && _repeatedBegin == _repeatedEnd) {
+        // Nothing recorded since overwrote them: the calls are still there.
+        _repeatedBegin = _count;
+        _count = _repeatedEnd = end.Call;
+        return true;
+    }
+    for (std::size_t i = begin.Call; i < end.Call; ++i)
+        Next() = _shown[i];
+    return true;
+}
+
+bool FrameRecorder::SameAsShown() const {
+    if (!_haveShown || _count != _shownCount)
+        return false;
+    auto at = [](const std::vector<Command>& calls, std::size_t i) {
+        return calls.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    return std::equal(at(_frame, 0), at(_frame, _repeatedBegin), at(_shown, 0)) &&
+           std::equal(at(_frame, _repeatedEnd), at(_frame, _count), at(_shown, _repeatedEnd));
+}
+
 void FrameRecorder::Present() {
-    const bool same =
-        _haveShown && _count == _shownCount &&
-        std::equal(_frame.begin(), _frame.begin() + static_cast<std::ptrdiff_t>(_count),
-                   _shown.begin());
+    const bool same = SameAsShown();
     _lastDrawn = _replayed || !same || !_target.ShowsLastFrame();
     if (_lastDrawn) {
         Replay();
@@ -121,9 +143,14 @@ void FrameRecorder::Present() {
         std::swap(_frame, _shown);
         _shownCount = _count;
         _haveShown = true;
+        _mirrorsShown = false;
+    } else {
+        _mirrorsShown = true;
     }
     _count = 0;
+    _repeatedBegin = _repeatedEnd = 0;
     _replayed = false;
+    ++_serial;
 }
 
 }  // namespace Platform

@@ -33,6 +33,10 @@ public:
     /// the frame is the one it shows.
     void Present() override;
 
+    DrawMark Mark() const override { return {_serial, _count}; }
+    /// The calls of the frame before stay in the frame shown, or in the frame that matched it.
+    bool RepeatLast(DrawMark begin, DrawMark end) override;
+
     /// Whether the last frame ended by Present was drawn on the renderer.
     bool LastFrameDrawn() const { return _lastDrawn; }
 
@@ -59,6 +63,7 @@ private:
 
     Command& Next();
     void Replay();
+    bool SameAsShown() const;
 
     IRenderer& _target;
     std::vector<Command> _frame;  // entries reused from frame to frame
@@ -68,6 +73,12 @@ private:
     bool _haveShown = false;
     bool _replayed = false;
     bool _lastDrawn = false;
+    std::uint64_t _serial = 1;  // of the frame being recorded
+    // The calls of _frame up to _shownCount are those of _shown (the frame before matched it).
+    bool _mirrorsShown = false;
+    // Calls of this frame repeated in place from _shown, so known to match it.
+    std::size_t _repeatedBegin = 0;
+    std::size_t _repeatedEnd = 0;
 };
 
 }  // namespace Platform

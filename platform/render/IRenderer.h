@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +45,13 @@ struct TextDraw {
     Quad Placement;   ///< that rectangle as placed (scaled, turned) on the output
 };
 
+/// A place in the calls of one frame (IRenderer::Mark).
+struct DrawMark {
+    std::uint64_t Frame = 0;  ///< 0: the renderer keeps no calls
+    std::size_t Call = 0;
+    constexpr bool operator==(const DrawMark&) const = default;
+};
+
 /// Draws one frame at a time on a window or an off-screen surface. Not thread-safe: main
 /// thread only. Sprites and text pictures are cached by the renderer and live as long as it.
 class IRenderer {
@@ -75,6 +84,12 @@ public:
     virtual Result<void> SaveScreenshot(const std::string& path) = 0;
     /// Ends the frame: shows it (window) and drops caches of destroyed labels.
     virtual void Present() = 0;
+
+    /// Where the frame being drawn stands now, for RepeatLast.
+    virtual DrawMark Mark() const { return {}; }
+    /// Makes again, in this frame, the calls made between two marks of the frame before; false
+    /// (and nothing drawn) when the renderer no longer has them, so the caller draws instead.
+    virtual bool RepeatLast(DrawMark /*begin*/, DrawMark /*end*/) { return false; }
 };
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/IRenderer.h"
@@ -8,6 +10,15 @@
 namespace Platform {
 
 class RectTransform;
+
+/// What a graphic's drawing depends on besides its rectangle, the mapping and the opacity of the
+/// groups above it: two equal looks make the same calls.
+struct GraphicLook {
+    Color Colour;      ///< DrawnColor
+    std::string Name;  ///< sprite name or text
+    float Size = 0.f;  ///< slice scale or font size
+    int Flags = -1;    ///< the rest, packed; -1 never matches a graphic's
+};
 
 /// A UI element that draws in its RectTransform, in hierarchy order under a Canvas (a parent
 /// before its children, siblings in order: later ones on top).
@@ -27,6 +38,10 @@ public:
 
     /// Draws with the opacity of the canvas groups above multiplied in.
     virtual void Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha) const = 0;
+    /// Fills in the look it would draw with now.
+    virtual void TakeLook(GraphicLook& look) const = 0;
+    /// Whether it would draw with this look now (TakeLook, without the copy).
+    virtual bool HasLook(const GraphicLook& look) const = 0;
 
 protected:
     bool RunsPerFrame() const override { return false; }

@@ -13,4 +13,16 @@ void Image::Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha)
                         Sliced ? SliceScale * mapping.Scale : 0.f);
 }
 
+void Image::TakeLook(GraphicLook& look) const {
+    look.Colour = DrawnColor();
+    look.Name = Sprite.Name;
+    look.Size = SliceScale;
+    look.Flags = Sliced ? 1 : 0;
+}
+
+bool Image::HasLook(const GraphicLook& look) const {
+    return look.Flags == (Sliced ? 1 : 0) && look.Size == SliceScale &&
+           look.Colour == DrawnColor() && look.Name == Sprite.Name;
+}
+
 }  // namespace Platform

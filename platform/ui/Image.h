@@ -15,6 +15,8 @@ public:
     float SliceScale = 1.f;
 
     void Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha) const override;
+    void TakeLook(GraphicLook& look) const override;
+    bool HasLook(const GraphicLook& look) const override;
 };
 
 }  // namespace Platform

@@ -62,20 +62,29 @@ void RectTransform::KeepingLayout(const std::function<void()>& change) {
     std::vector<std::pair<RectTransform*, Vec2>> kept;
     CollectDescendants(GetGameObject(), kept);
     change();
+    // A size alone moves no pose, but it changes what the element and its children cover.
+    Moved();
     SetAnchoredPosition(own);
     for (auto& [rect, position] : kept)
         rect->SetAnchoredPosition(position);
 }
 
 void RectTransform::SetAnchorMin(Vec2 anchor) {
+    // Layouts set the same sizes every frame; the walk below would then find nothing to keep.
+    if (anchor == _anchorMin)
+        return;
     KeepingLayout([&] { _anchorMin = anchor; });
 }
 
 void RectTransform::SetAnchorMax(Vec2 anchor) {
+    if (anchor == _anchorMax)
+        return;
     KeepingLayout([&] { _anchorMax = anchor; });
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == _anchorMin && max == _anchorMax)
+        return;
     KeepingLayout([&] {
         _anchorMin = min;
         _anchorMax = max;
@@ -83,10 +92,14 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void RectTransform::SetPivot(Vec2 pivot) {
+    if (pivot == _pivot)
+        return;
     KeepingLayout([&] { _pivot = pivot; });
 }
 
 void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
+    if (sizeDelta == _sizeDelta)
+        return;
     KeepingLayout([&] { _sizeDelta = sizeDelta; });
 }
 
@@ -96,12 +109,14 @@ void RectTransform::SetSize(Vec2 size) {
 
 void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                           Vec2 sizeDelta) {
-    KeepingLayout([&] {
-        _anchorMin = anchorMin;
-        _anchorMax = anchorMax;
-        _pivot = pivot;
-        _sizeDelta = sizeDelta;
-    });
+    if (anchorMin != _anchorMin || anchorMax != _anchorMax || pivot != _pivot ||
+        sizeDelta != _sizeDelta)
+        KeepingLayout([&] {
+            _anchorMin = anchorMin;
+            _anchorMax = anchorMax;
+            _pivot = pivot;
+            _sizeDelta = sizeDelta;
+        });
     SetAnchoredPosition(anchoredPosition);
 }
 

@@ -24,4 +24,20 @@ void Text::Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha) 
     renderer.DrawText(draw);
 }
 
+int Text::Flags() const {
+    return static_cast<int>(Alignment) << 3 | (RichText ? 4 : 0) | (Wrap ? 2 : 0) | (Bold ? 1 : 0);
+}
+
+void Text::TakeLook(GraphicLook& look) const {
+    look.Colour = DrawnColor();
+    look.Name = Value;
+    look.Size = FontSize;
+    look.Flags = Flags();
+}
+
+bool Text::HasLook(const GraphicLook& look) const {
+    return look.Flags == Flags() && look.Size == FontSize && look.Colour == DrawnColor() &&
+           look.Name == Value;
+}
+
 }  // namespace Platform

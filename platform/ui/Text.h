@@ -22,6 +22,11 @@ public:
     bool Bold = false;
 
     void Draw(IRenderer& renderer, const ScreenMapping& mapping, float alpha) const override;
+    void TakeLook(GraphicLook& look) const override;
+    bool HasLook(const GraphicLook& look) const override;
+
+private:
+    int Flags() const;
 };
 
 }  // namespace Platform

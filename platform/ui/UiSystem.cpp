@@ -93,7 +93,7 @@ std::vector<Canvas*> UiSystem::SortedCanvases(Engine& engine) {
     return canvases;
 }
 
-void UiSystem::CollectElements(Engine& engine, Canvas& canvas, std::vector<Element>& out) {
+UiSystem::CanvasElements& UiSystem::ElementsOf(Engine& engine, Canvas& canvas) {
     Walked& walked = Walk(engine);
     auto [it, fresh] = walked.Elements.try_emplace(&canvas);
     CanvasElements& elements = it->second;
@@ -121,19 +121,33 @@ void UiSystem::CollectElements(Engine& engine, Canvas& canvas, std::vector<Eleme
         };
         walk(canvas.GetGameObject());
     }
-    for (const CanvasElements::Entry& entry : elements.Entries) {
-        float alpha = 1.f;
-        bool blocks = true;
-        for (std::uint32_t i = entry.GroupsBegin; i < entry.GroupsEnd; ++i) {
-            const CanvasGroup& group = *elements.Groups[i];
-            if (group.IgnoreParentGroups) {
-                alpha = group.Alpha;
-                blocks = group.BlocksRaycasts;
-            } else {
-                alpha *= group.Alpha;
-                blocks = blocks && group.BlocksRaycasts;
-            }
+    return elements;
+}
+
+float UiSystem::AlphaOf(const CanvasElements& elements, const CanvasElements::Entry& entry,
+                        bool* blocks) {
+    float alpha = 1.f;
+    bool block = true;
+    for (std::uint32_t i = entry.GroupsBegin; i < entry.GroupsEnd; ++i) {
+        const CanvasGroup& group = *elements.Groups[i];
+        if (group.IgnoreParentGroups) {
+            alpha = group.Alpha;
+            block = group.BlocksRaycasts;
+        } else {
+            alpha *= group.Alpha;
+            block = block && group.BlocksRaycasts;
         }
+    }
+    if (blocks)
+        *blocks = block;
+    return alpha;
+}
+
+void UiSystem::CollectElements(Engine& engine, Canvas& canvas, std::vector<Element>& out) {
+    const CanvasElements& elements = ElementsOf(engine, canvas);
+    for (const CanvasElements::Entry& entry : elements.Entries) {
+        bool blocks = true;
+        const float alpha = AlphaOf(elements, entry, &blocks);
         out.push_back({entry.Target, alpha, blocks});
     }
 }
@@ -261,18 +275,45 @@ void UiSystem::BeginFrame(Engine& engine) {
     _navigation.Update(engine, *input, canvases, ScopeStart(canvases));
 }
 
+bool UiSystem::LooksKept(Engine& engine, const std::vector<Canvas*>& canvases) {
+    for (Canvas* canvas : canvases) {
+        const CanvasElements& elements = ElementsOf(engine, *canvas);
+        for (const CanvasElements::Entry& entry : elements.Entries)
+            if (entry.Alpha != AlphaOf(elements, entry) || !entry.Target->HasLook(entry.Look))
+                return false;
+    }
+    return true;
+}
+
 void UiSystem::DrawLayer(Engine& engine, IRenderer& renderer, const ScreenMapping& mapping) {
-    _drawn = 0;
     Layout(engine);
-    for (Canvas* canvas : SortedCanvases(engine)) {
-        _elements.clear();
-        CollectElements(engine, *canvas, _elements);
-        for (const Element& e : _elements) {
-            e.Target->Draw(renderer, mapping, e.Alpha);
+    const std::vector<Canvas*> canvases = SortedCanvases(engine);
+    const DrawMark begin = renderer.Mark();
+    const DrawnState state{engine.StructureRevision(), engine.PoseRevision(),
+                           mapping.OutputWidth,        mapping.OutputHeight,
+                           _navigation.FocusVisible(), _navigation.Focused()};
+    // An idle screen makes the calls of the frame before: only the renderer's copy of them is
+    // taken, not a walk that places every element again.
+    if (_last.Valid && begin.Frame != 0 && state == _last.State && canvases == _last.Canvases &&
+        !engine.DrawnPosesMoving() && LooksKept(engine, canvases) &&
+        renderer.RepeatLast(_last.Begin, _last.End)) {
+        _last.Begin = begin;
+        _last.End = renderer.Mark();
+        ++_repeated;
+        return;
+    }
+    _drawn = 0;
+    for (Canvas* canvas : canvases) {
+        CanvasElements& elements = ElementsOf(engine, *canvas);
+        for (CanvasElements::Entry& entry : elements.Entries) {
+            entry.Alpha = AlphaOf(elements, entry);
+            entry.Target->TakeLook(entry.Look);
+            entry.Target->Draw(renderer, mapping, entry.Alpha);
             ++_drawn;
         }
     }
     _navigation.DrawFocus(renderer, mapping);
+    _last = {true, state, canvases, begin, renderer.Mark()};
 }
 
 }  // namespace Platform

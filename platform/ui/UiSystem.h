@@ -9,6 +9,8 @@
 #include "platform/core/Ref.h"
 #include "platform/input/InputEvent.h"
 #include "platform/render/IRenderLayer.h"
+#include "platform/render/IRenderer.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UiNavigation.h"
 
 namespace Platform {
@@ -16,9 +18,9 @@ namespace Platform {
 class Canvas;
 class Input;
 class CanvasGroup;
-class Graphic;
 class GameObject;
 class GridLayoutGroup;
+class Selectable;
 class VerticalLayoutGroup;
 
 /// Runs the UI: at the start of each frame it lays out vertical and grid groups and turns the
@@ -55,6 +57,9 @@ public:
 
     /// UI elements drawn in the last frame.
     int DrawnElements() const { return _drawn; }
+    /// Frames in which the canvases looked as in the frame before, so the renderer made the
+    /// calls of that frame again instead of the elements being placed and drawn.
+    int FramesRepeated() const { return _repeated; }
 
     static UiSystem* Of(const Engine& engine) { return engine.GetSystem<UiSystem>(); }
 
@@ -86,6 +91,9 @@ private:
             Graphic* Target;
             std::uint32_t GroupsBegin;
             std::uint32_t GroupsEnd;
+            // As last drawn.
+            GraphicLook Look{};
+            float Alpha = -1.f;
         };
         std::vector<Entry> Entries;
         std::vector<const CanvasGroup*> Groups;
@@ -98,6 +106,30 @@ private:
         std::unordered_map<const Canvas*, CanvasElements> Elements;
     };
     Walked& Walk(Engine& engine);
+    CanvasElements& ElementsOf(Engine& engine, Canvas& canvas);
+    // Of the canvas groups above the entry.
+    static float AlphaOf(const CanvasElements& elements, const CanvasElements::Entry& entry,
+                         bool* blocks = nullptr);
+
+    // What the last drawing of the canvases depended on beyond their graphics' looks.
+    struct DrawnState {
+        std::uint64_t Structure = 0;
+        std::uint64_t Poses = 0;
+        int OutputWidth = 0;
+        int OutputHeight = 0;
+        bool FocusVisible = false;
+        const Selectable* Focused = nullptr;
+        bool operator==(const DrawnState&) const = default;
+    };
+    struct LastDrawing {
+        bool Valid = false;
+        DrawnState State;
+        std::vector<Canvas*> Canvases;
+        DrawMark Begin;
+        DrawMark End;
+    };
+    // Whether every graphic would draw as it did in the frame before.
+    bool LooksKept(Engine& engine, const std::vector<Canvas*>& canvases);
 
     void UpdateHover(Engine& engine, const Input& input);
     void CollectElements(Engine& engine, Canvas& canvas, std::vector<Element>& out);
@@ -109,7 +141,9 @@ private:
     bool _mouseSeen = false;
     std::vector<Element> _elements;  // reused
     Walked _walked;
+    LastDrawing _last;
     int _drawn = 0;
+    int _repeated = 0;
 };
 
 }  // namespace Platform

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace Protocol::Backend {
 
 JsonFields::JsonFields(const nlohmann::json& object, std::string_view context)
@@ -122,16 +124,19 @@ void JsonFields::Int64Map(const char* name, std::map<std::string, std::int64_t>&
     out = std::move(items);
 }
 
-const nlohmann::json* JsonFields::Member(const char* name, nlohmann::json::value_t type,
-                                         bool required) {
+const nlohmann::json* JsonFields::Array(const char* name, bool required) {
     const auto* value = Find(name, required);
-    if (!value)
-        return nullptr;
-    if (value->type() != type) {
-        Fail(_context + "." + name + " has the wrong type");
-        return nullptr;
-    }
-    return value;
+    return value && !value->is_array() ? WrongType(name) : value;
+}
+
+const nlohmann::json* JsonFields::Object(const char* name, bool required) {
+    const auto* value = Find(name, required);
+    return value && !value->is_object() ? WrongType(name) : value;
+}
+
+const nlohmann::json* JsonFields::WrongType(const char* name) {
+    Fail(_context + "." + name + " has the wrong type");
+    return nullptr;
 }
 
 }  // namespace Protocol::Backend

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "protocol/backend/ErrorCode.h"
 
@@ -27,8 +27,9 @@ public:
     void StringMap(const char* name, std::map<std::string, std::string>& out, bool required = true);
     void Int64Map(const char* name, std::map<std::string, std::int64_t>& out, bool required = true);
     /// The raw member, for nested arrays of records; null when absent and not required.
-    const nlohmann::json* Member(const char* name, nlohmann::json::value_t type,
-                                 bool required = true);
+    const nlohmann::json* Array(const char* name, bool required = true);
+    /// The raw member, for a nested object; null when absent and not required.
+    const nlohmann::json* Object(const char* name, bool required = true);
 
     /// Marks a failure found by the caller (e.g. in a nested record).
     void Fail(std::string detail);
@@ -38,6 +39,7 @@ public:
 
 private:
     const nlohmann::json* Find(const char* name, bool required);
+    const nlohmann::json* WrongType(const char* name);
 
     const nlohmann::json& _object;
     std::string _context;

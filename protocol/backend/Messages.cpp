@@ -1,4 +1,4 @@
-#include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 
 #include "protocol/json/BoundedJson.h"
 
@@ -16,7 +16,7 @@ json AmountsToJson(const std::vector<CurrencyAmount>& amounts) {
 
 void ReadAmounts(JsonFields& f, const char* name, std::vector<CurrencyAmount>& out,
                  bool required = true) {
-    const json* list = f.Member(name, json::value_t::array, required);
+    const json* list = f.Array(name, required);
     if (!list)
         return;
     std::vector<CurrencyAmount> amounts;
@@ -143,7 +143,7 @@ void GetCatalogItemsResponse::Write(json& j) const {
 }
 void GetCatalogItemsResponse::Read(JsonFields& f) {
     f.String("catalogVersion", CatalogVersion);
-    const json* list = f.Member("items", json::value_t::array);
+    const json* list = f.Array("items");
     if (!list)
         return;
     for (const auto& element : *list) {
@@ -201,7 +201,7 @@ json StatisticsToJson(const std::vector<StatisticValue>& values) {
     return list;
 }
 void ReadStatistics(JsonFields& f, std::vector<StatisticValue>& out) {
-    const json* list = f.Member("statistics", json::value_t::array);
+    const json* list = f.Array("statistics");
     if (!list)
         return;
     for (const auto& element : *list) {
@@ -261,7 +261,7 @@ void WriteEventsRequest::Write(json& j) const {
 }
 void WriteEventsRequest::Read(JsonFields& f) {
     RequestBase::Read(f);
-    const json* list = f.Member("events", json::value_t::array);
+    const json* list = f.Array("events");
     if (!list)
         return;
     for (const auto& element : *list) {
@@ -269,7 +269,7 @@ void WriteEventsRequest::Read(JsonFields& f) {
         AnalyticsEvent event;
         inner.String("name", event.Name);
         inner.Int64("timestamp", event.Timestamp, false);
-        if (const json* body = inner.Member("body", json::value_t::object, false))
+        if (const json* body = inner.Object("body", false))
             event.Body = *body;
         if (!inner.Good())
             return f.Fail(inner.Report().Message);
@@ -306,7 +306,7 @@ void GetLeaderboardResponse::Write(json& j) const {
 }
 void GetLeaderboardResponse::Read(JsonFields& f) {
     f.String("statisticName", StatisticName);
-    const json* list = f.Member("entries", json::value_t::array);
+    const json* list = f.Array("entries");
     if (!list)
         return;
     for (const auto& element : *list) {

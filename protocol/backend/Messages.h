@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "protocol/backend/Calls.h"
 #include "protocol/backend/ErrorCode.h"
@@ -14,7 +14,8 @@
 
 // The bodies of every backend call. Each request names its call (kCall) and its answer
 // (Response); Write puts the members into a JSON object, Read takes them out with JsonFields.
-// Member names are the wire names, camelCase.
+// Member names are the wire names, camelCase. Turning messages into text and back is in
+// MessagesJson.h, for the units that speak JSON.
 namespace Protocol::Backend {
 
 /// Members every request but login carries.
@@ -199,25 +200,15 @@ struct ValidateReceiptRequest : RequestBase {
     void Read(JsonFields& f);
 };
 
-struct AnalyticsEvent {
-    std::string Name;
-    std::int64_t Timestamp = 0;                      // Unix milliseconds on the client
-    nlohmann::json Body = nlohmann::json::object();  // named parameters
-};
-
 struct WriteEventsResponse {
     std::int64_t Accepted = 0;
     void Write(nlohmann::json& j) const;
     void Read(JsonFields& f);
 };
 
-struct WriteEventsRequest : RequestBase {
-    static constexpr Call kCall = Call::WriteEvents;
-    using Response = WriteEventsResponse;
-    std::vector<AnalyticsEvent> Events;  // at most kMaxEventsPerBatch
-    void Write(nlohmann::json& j) const;
-    void Read(JsonFields& f);
-};
+/// In MessagesJson.h: events carry JSON objects.
+struct AnalyticsEvent;
+struct WriteEventsRequest;
 
 struct SetDisplayNameResponse {
     std::string DisplayName;  // as stored
@@ -258,37 +249,6 @@ struct GetLeaderboardRequest : RequestBase {
     void Write(nlohmann::json& j) const;
     void Read(JsonFields& f);
 };
-
-/// The JSON object of a message.
-template <typename T>
-nlohmann::json ToJson(const T& message) {
-    nlohmann::json j = nlohmann::json::object();
-    message.Write(j);
-    return j;
-}
-
-/// Reads a message out of a parsed object; an InvalidRequest report names the first bad member.
-template <typename T>
-Outcome<T> FromJson(const nlohmann::json& j, std::string_view context = "body") {
-    T message;
-    JsonFields fields(j, context);
-    message.Read(fields);
-    if (!fields.Good())
-        return fields.Report();
-    return message;
-}
-
-/// Parses text without throwing.
-Outcome<nlohmann::json> ParseJson(std::string_view text);
-
-/// Parses and reads a message in one go.
-template <typename T>
-Outcome<T> Parse(std::string_view text) {
-    auto json = ParseJson(text);
-    if (!json)
-        return json.Error();
-    return FromJson<T>(json.Value());
-}
 
 /// The body of an error answer: {"error": {"code": "Name", "message": "..."}}.
 std::string ErrorBody(const ErrorReport& error);

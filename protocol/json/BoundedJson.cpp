@@ -1,5 +1,7 @@
 #include "protocol/json/BoundedJson.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Protocol::Json {
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "protocol/rooms/ValueCodec.h"
+#include "protocol/rooms/ValueMsgpack.h"
 
 namespace Protocol::Rooms {
 
@@ -31,7 +31,64 @@ bool ReadInt(const msgpack::object& object, std::int64_t& out) {
     return false;
 }
 
+// Checks one field against its spec; on failure `error` names the message and the field.
+bool CheckField(const MessageSpec& spec, const FieldSpec& field, const msgpack::object& object,
+                std::string& error) {
+    const auto fail = [&](const std::string& why) {
+        error = std::string(spec.Name) + "." + std::string(field.Name) + ": " + why;
+        return false;
+    };
+    switch (field.Kind) {
+        case FieldKind::Int: {
+            std::int64_t value = 0;
+            if (!ReadInt(object, value))
+                return fail("not an integer");
+            if (value < field.Min || value > field.Max)
+                return fail("out of range");
+            return true;
+        }
+        case FieldKind::Bool:
+            return object.type == msgpack::type::BOOLEAN || fail("not a boolean");
+        case FieldKind::String:
+            if (object.type != msgpack::type::STR)
+                return fail("not a string");
+            if (object.via.str.size < field.Min || object.via.str.size > field.Max) {
+                return fail("length out of range");
+            }
+            return true;
+        case FieldKind::Vector:
+            return ValueMsgpack::CheckVector(object) || fail("not a vector of finite floats");
+        case FieldKind::IntList:
+            if (object.type != msgpack::type::ARRAY)
+                return fail("not a list");
+            if (object.via.array.size > field.MaxCount)
+                return fail("list too long");
+            for (std::uint32_t i = 0; i < object.via.array.size; ++i) {
+                std::int64_t value = 0;
+                if (!ReadInt(object.via.array.ptr[i], value))
+                    return fail("not an integer");
+                if (value < field.Min || value > field.Max)
+                    return fail("entry out of range");
+            }
+            return true;
+        case FieldKind::Value: {
+            std::string why;
+            return ValueMsgpack::Check(object, why) || fail(why);
+        }
+        case FieldKind::Properties: {
+            std::string why;
+            return ValueMsgpack::CheckTable(object, field.MaxCount, why) || fail(why);
+        }
+    }
+    return fail("unknown field kind");
+}
+
 }  // namespace
+
+struct Reader::Body {
+    msgpack::object_handle Handle;
+    const msgpack::object* Fields = nullptr;  // the body's array, one per field of the message
+};
 
 Reader::Reader(std::span<const std::uint8_t> packet, Sender from, Channel channel) {
     if (packet.empty()) {
@@ -54,10 +111,11 @@ Reader::Reader(std::span<const std::uint8_t> packet, Sender from, Channel channe
         _error = name + ": on the wrong channel";
         return;
     }
+    auto body = std::make_unique<Body>();
     try {
         std::size_t offset = 0;
-        _handle = msgpack::unpack(reinterpret_cast<const char*>(packet.data()) + 1,
-                                  packet.size() - 1, offset, nullptr, nullptr, ParseLimit);
+        body->Handle = msgpack::unpack(reinterpret_cast<const char*>(packet.data()) + 1,
+                                       packet.size() - 1, offset, nullptr, nullptr, ParseLimit);
         if (offset != packet.size() - 1) {
             _error = name + ": bytes after the body";
             return;
@@ -66,132 +124,90 @@ Reader::Reader(std::span<const std::uint8_t> packet, Sender from, Channel channe
         _error = name + ": bad MessagePack body (" + e.what() + ")";
         return;
     }
-    const msgpack::object& body = _handle.get();
-    if (body.type != msgpack::type::ARRAY || body.via.array.size != _spec->Fields.size()) {
+    const msgpack::object& array = body->Handle.get();
+    if (array.type != msgpack::type::ARRAY || array.via.array.size != _spec->Fields.size()) {
         _error = name + ": expected " + std::to_string(_spec->Fields.size()) + " fields";
         return;
     }
-    _fields = body.via.array.ptr;
+    body->Fields = array.via.array.ptr;
     for (std::size_t i = 0; i < _spec->Fields.size(); ++i) {
-        if (!CheckField(_spec->Fields[i], _fields[i]))
+        if (!CheckField(*_spec, _spec->Fields[i], body->Fields[i], _error))
             return;
     }
+    _body = std::move(body);
 }
 
-bool Reader::CheckField(const FieldSpec& field, const msgpack::object& object) {
-    const auto fail = [&](const std::string& why) {
-        _error = std::string(_spec->Name) + "." + std::string(field.Name) + ": " + why;
-        return false;
-    };
-    switch (field.Kind) {
-        case FieldKind::Int: {
-            std::int64_t value = 0;
-            if (!ReadInt(object, value))
-                return fail("not an integer");
-            if (value < field.Min || value > field.Max)
-                return fail("out of range");
-            return true;
-        }
-        case FieldKind::Bool:
-            return object.type == msgpack::type::BOOLEAN || fail("not a boolean");
-        case FieldKind::String:
-            if (object.type != msgpack::type::STR)
-                return fail("not a string");
-            if (object.via.str.size < field.Min || object.via.str.size > field.Max) {
-                return fail("length out of range");
-            }
-            return true;
-        case FieldKind::Vector:
-            return ValueCodec::CheckVector(object) || fail("not a vector of finite floats");
-        case FieldKind::IntList:
-            if (object.type != msgpack::type::ARRAY)
-                return fail("not a list");
-            if (object.via.array.size > field.MaxCount)
-                return fail("list too long");
-            for (std::uint32_t i = 0; i < object.via.array.size; ++i) {
-                std::int64_t value = 0;
-                if (!ReadInt(object.via.array.ptr[i], value))
-                    return fail("not an integer");
-                if (value < field.Min || value > field.Max)
-                    return fail("entry out of range");
-            }
-            return true;
-        case FieldKind::Value: {
-            std::string why;
-            return ValueCodec::Check(object, why) || fail(why);
-        }
-        case FieldKind::Properties: {
-            std::string why;
-            return ValueCodec::CheckTable(object, field.MaxCount, why) || fail(why);
-        }
-    }
-    return fail("unknown field kind");
-}
+Reader::~Reader() = default;
 
-const msgpack::object* Reader::Next(FieldKind kind) {
+bool Reader::Next(FieldKind kind) {
     if (!Ok())
-        return nullptr;
+        return false;
     if (_next >= _spec->Fields.size() || _spec->Fields[_next].Kind != kind) {
         _error = std::string(_spec->Name) + ": read past or across its fields";
-        return nullptr;
+        return false;
     }
-    return &_fields[_next++];
+    ++_next;
+    return true;
 }
 
 std::int32_t Reader::Int() {
-    const auto* object = Next(FieldKind::Int);
     std::int64_t value = 0;
-    if (!object || !ReadInt(*object, value))
+    if (!Next(FieldKind::Int) || !ReadInt(_body->Fields[_next - 1], value))
         return 0;
     return static_cast<std::int32_t>(value);  // every Int field's range fits 32 bits
 }
 
 bool Reader::Bool() {
-    const auto* object = Next(FieldKind::Bool);
-    return object && object->via.boolean;
+    return Next(FieldKind::Bool) && _body->Fields[_next - 1].via.boolean;
 }
 
 std::string Reader::String() {
-    const auto* object = Next(FieldKind::String);
-    return object ? std::string(object->via.str.ptr, object->via.str.size) : std::string();
+    if (!Next(FieldKind::String))
+        return {};
+    const auto& text = _body->Fields[_next - 1].via.str;
+    return std::string(text.ptr, text.size);
 }
 
 Float3 Reader::Vector() {
-    const auto* object = Next(FieldKind::Vector);
-    return object ? ValueCodec::DecodeVector(*object) : Float3{};
+    return Next(FieldKind::Vector) ? ValueMsgpack::DecodeVector(_body->Fields[_next - 1])
+                                   : Float3{};
 }
 
 std::vector<std::int32_t> Reader::IntList() {
     std::vector<std::int32_t> values;
-    const auto* object = Next(FieldKind::IntList);
-    if (!object)
+    if (!Next(FieldKind::IntList))
         return values;
-    values.reserve(object->via.array.size);
-    for (std::uint32_t i = 0; i < object->via.array.size; ++i) {
+    const auto& list = _body->Fields[_next - 1].via.array;
+    values.reserve(list.size);
+    for (std::uint32_t i = 0; i < list.size; ++i) {
         std::int64_t value = 0;
-        ReadInt(object->via.array.ptr[i], value);
+        ReadInt(list.ptr[i], value);
         values.push_back(static_cast<std::int32_t>(value));
     }
     return values;
 }
 
 Value Reader::AnyValue() {
-    const auto* object = Next(FieldKind::Value);
-    return object ? ValueCodec::Decode(*object) : Value();
+    return Next(FieldKind::Value) ? ValueMsgpack::Decode(_body->Fields[_next - 1]) : Value();
 }
 
 Properties Reader::Table() {
-    const auto* object = Next(FieldKind::Properties);
-    return object ? ValueCodec::DecodeTable(*object) : Properties();
+    return Next(FieldKind::Properties) ? ValueMsgpack::DecodeTable(_body->Fields[_next - 1])
+                                       : Properties();
 }
 
-const msgpack::object& Reader::Raw() {
+RawField Reader::Raw() {
     if (!Ok() || _next >= _spec->Fields.size()) {
         if (Ok())
             _error = std::string(_spec->Name) + ": read past its fields";
-        return Nil;
+        return RawField(nullptr, 0);
     }
-    return _fields[_next++];
+    return RawField(this, _next++);
+}
+
+void RawField::AppendTo(ByteBuffer& out) const {
+    Packer packer(out);
+    ValueMsgpack::PackObject(packer, _reader ? _reader->_body->Fields[_index] : Nil);
 }
 
 void Reader::Fail(std::string why) {

@@ -1,43 +1,20 @@
 #pragma once
 
-#include <msgpack.hpp>
-#include <string>
+#include <cstdint>
 
-#include "protocol/rooms/ByteBuffer.h"
 #include "protocol/rooms/Value.h"
 
 namespace Protocol::Rooms {
 
-using Packer = msgpack::packer<ByteBuffer>;
-
-/// MessagePack form of Values: integers, floats, strings, booleans, nil, arrays and maps with
-/// string keys as themselves; a byte as extension ByteExtType (MessagePack keeps no integer
-/// width), a Float3 as extension Float3ExtType of three little-endian floats.
+/// The limits of Values counted on the Values themselves, before any is encoded; the MessagePack
+/// form and the checks on received objects are in ValueMsgpack.h.
 class ValueCodec {
 public:
-    static void Pack(Packer& packer, const Value& value);
-    static void PackVector(Packer& packer, const Float3& value);
-    static void PackTable(Packer& packer, const Properties& table);
-    /// Writes a received object back as it came: floats stay floats of their own width.
-    static void PackObject(Packer& packer, const msgpack::object& object);
-
-    /// Whether the object is a Value within the value limits; on failure `why` names the fault.
-    static bool Check(const msgpack::object& object, std::string& why);
-    /// Whether the object is a map of Values with string keys, at most maxEntries of them.
-    static bool CheckTable(const msgpack::object& object, std::uint32_t maxEntries,
-                           std::string& why);
-    /// Whether the object is a Float3 of finite floats.
-    static bool CheckVector(const msgpack::object& object);
-
-    /// Elements of a value counted the way Check counts them (the value itself included).
+    /// Elements of a value counted the way a received value is checked (the value itself
+    /// included).
     static std::uint32_t CountNodes(const Value& value);
     /// Whether a whole table, once merged, would still pass as one Properties field.
     static bool FitsTable(const Properties& table);
-
-    /// Decodes an object that passed Check (anything else gives what it can, never throws).
-    static Value Decode(const msgpack::object& object);
-    static Float3 DecodeVector(const msgpack::object& object);
-    static Properties DecodeTable(const msgpack::object& object);
 };
 
 }  // namespace Protocol::Rooms

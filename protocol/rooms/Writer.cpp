@@ -1,13 +1,15 @@
 #include "protocol/rooms/Writer.h"
 
 #include "base/Assert.h"
+#include "protocol/rooms/Reader.h"
+#include "protocol/rooms/ValueMsgpack.h"
 
 namespace Protocol::Rooms {
 
-Writer::Writer(MessageId id) : _spec(Describe(id)), _packer(_buffer) {
+Writer::Writer(MessageId id) : _spec(Describe(id)) {
     _buffer.Bytes.reserve(64);
     _buffer.Bytes.push_back(static_cast<std::uint8_t>(id));
-    _packer.pack_array(static_cast<std::uint32_t>(_spec.Fields.size()));
+    Packer(_buffer).pack_array(static_cast<std::uint32_t>(_spec.Fields.size()));
 }
 
 bool Writer::Expect(FieldKind kind) {
@@ -25,59 +27,65 @@ bool Writer::Expect(FieldKind kind) {
 Writer& Writer::Int(std::int64_t value) {
     if (!Expect(FieldKind::Int))
         return *this;
-    _packer.pack_int64(value);
+    Packer(_buffer).pack_int64(value);
     return *this;
 }
 
 Writer& Writer::Bool(bool value) {
     if (!Expect(FieldKind::Bool))
         return *this;
-    value ? _packer.pack_true() : _packer.pack_false();
+    Packer packer(_buffer);
+    value ? packer.pack_true() : packer.pack_false();
     return *this;
 }
 
 Writer& Writer::String(std::string_view value) {
     if (!Expect(FieldKind::String))
         return *this;
-    _packer.pack_str(static_cast<std::uint32_t>(value.size()));
-    _packer.pack_str_body(value.data(), static_cast<std::uint32_t>(value.size()));
+    Packer packer(_buffer);
+    packer.pack_str(static_cast<std::uint32_t>(value.size()));
+    packer.pack_str_body(value.data(), static_cast<std::uint32_t>(value.size()));
     return *this;
 }
 
 Writer& Writer::Vector(const Float3& value) {
     if (!Expect(FieldKind::Vector))
         return *this;
-    ValueCodec::PackVector(_packer, value);
+    Packer packer(_buffer);
+    ValueMsgpack::PackVector(packer, value);
     return *this;
 }
 
 Writer& Writer::IntList(std::span<const std::int32_t> values) {
     if (!Expect(FieldKind::IntList))
         return *this;
-    _packer.pack_array(static_cast<std::uint32_t>(values.size()));
+    Packer packer(_buffer);
+    packer.pack_array(static_cast<std::uint32_t>(values.size()));
     for (std::int32_t value : values)
-        _packer.pack_int32(value);
+        packer.pack_int32(value);
     return *this;
 }
 
 Writer& Writer::AnyValue(const Value& value) {
     if (!Expect(FieldKind::Value))
         return *this;
-    ValueCodec::Pack(_packer, value);
+    Packer packer(_buffer);
+    ValueMsgpack::Pack(packer, value);
     return *this;
 }
 
 Writer& Writer::Table(const Properties& table) {
     if (!Expect(FieldKind::Properties))
         return *this;
-    ValueCodec::PackTable(_packer, table);
+    Packer packer(_buffer);
+    ValueMsgpack::PackTable(packer, table);
     return *this;
 }
 
-Writer& Writer::Raw(const msgpack::object& field, FieldKind kind) {
+Writer& Writer::Raw(const RawField& field, FieldKind kind) {
     if (!Expect(kind))
         return *this;
-    ValueCodec::PackObject(_packer, field);
+    field.AppendTo(_buffer);
     return *this;
 }
 

@@ -5,10 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/rooms/ByteBuffer.h"
 #include "protocol/rooms/MessageCatalog.h"
-#include "protocol/rooms/ValueCodec.h"
+#include "protocol/rooms/Value.h"
 
 namespace Protocol::Rooms {
+
+class RawField;
 
 /// Builds one packet: the id byte, then a MessagePack array of the message's fields. Fields are
 /// written in catalogue order; writing a field of the wrong kind or too few fields is a
@@ -27,7 +30,7 @@ public:
     Writer& AnyValue(const Value& value);
     Writer& Table(const Properties& table);
     /// Copies a field as a Reader received it (a relayed payload is never decoded).
-    Writer& Raw(const msgpack::object& field, FieldKind kind);
+    Writer& Raw(const RawField& field, FieldKind kind);
 
     /// The finished packet. Owned by the writer: copy it before the writer goes. Empty, which
     /// every reader refuses, when the fields did not match the message (a release build).
@@ -41,7 +44,6 @@ private:
     std::size_t _written = 0;
     bool _broken = false;
     ByteBuffer _buffer;
-    Packer _packer;
 };
 
 }  // namespace Protocol::Rooms

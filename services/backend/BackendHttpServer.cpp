@@ -22,6 +22,7 @@
 
 #include "base/ThreadName.h"
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/RequestWorkerPool.h"
 #include "services/backend/ServerLog.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "protocol/backend/JsonFields.h"
+#include "protocol/backend/MessagesJson.h"
 #include "protocol/json/BoundedJson.h"
 #include "services/backend/ReceiptVerifier.h"
 
@@ -110,7 +111,7 @@ std::string LoadCatalogs(const fs::path& dir, const Codes& codes, Catalogs& cata
         P::JsonFields f(element, "catalogs[]");
         std::string version;
         f.String("catalogVersion", version);
-        const json* items = f.Member("items", json::value_t::array);
+        const json* items = f.Array("items");
         if (!f.Good())
             return f.Report().Message;
         std::vector<P::CatalogItem> parsed;

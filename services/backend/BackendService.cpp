@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/ReceiptVerifier.h"
 #include "services/backend/SessionTickets.h"
 

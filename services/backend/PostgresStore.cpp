@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/PostgresSchema.h"
 #include "services/backend/ServerLog.h"
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <queue>
 
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/SchemaMigrations.h"
 #include "services/backend/ServerLog.h"
 

@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "base/Log.h"
 #include "base/ThreadName.h"
+#include "services/rooms/CpuPinning.h"
 #include "services/rooms/EnetHost.h"
 
 namespace Services::Rooms {
@@ -39,14 +42,17 @@ public:
     /// The bound host; owned, destroyed by Stop.
     ENetHost* Host = nullptr;
 
-    /// Runs `server`'s turns on a new thread of that name; `server` outlives the thread (its
-    /// Stop joins).
+    /// Runs `server`'s turns on a new thread of that name, kept to `cpus` unless that is empty;
+    /// `server` outlives the thread (its Stop joins).
     template <typename Server>
-    void Start(Server& server, std::string name) {
-        _thread = std::thread([this, &server, name = std::move(name)] {
+    void Start(Server& server, std::string name, std::vector<int> cpus = {}) {
+        _thread = std::thread([this, &server, name] {
             Base::SetThreadName(name);
             Run(server);
         });
+        // Pinned from here so that it holds when Start returns.
+        if (!cpus.empty() && !PinThread(_thread.native_handle(), cpus))
+            Base::Log::Warning(name + ": cannot pin the thread to its CPUs; it runs unpinned");
     }
     /// Thread-safe: ends the current sleep so the mailbox is read now.
     void Wake() {

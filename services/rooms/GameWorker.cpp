@@ -45,9 +45,9 @@ Base::Result<void> GameWorker::Bind(const std::string& host, std::uint16_t port)
     return _host.Bind(host, port, EnetHost::WorkerPeers(_config));
 }
 
-void GameWorker::Start(AnswerSink answers) {
+void GameWorker::Start(AnswerSink answers, std::vector<int> cpus) {
     _answers = std::move(answers);
-    _host.Loop().Start(*this, "rooms-worker");
+    _host.Loop().Start(*this, "rooms-worker", std::move(cpus));
 }
 
 void GameWorker::Stop() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Result.h"
 #include "protocol/rooms/Endpoint.h"
@@ -40,8 +41,9 @@ public:
 
     /// Binds the worker's host; its port is known when this returns.
     Base::Result<void> Bind(const std::string& host, std::uint16_t port);
-    /// Starts the thread; answers to seat requests go to `answers`.
-    void Start(AnswerSink answers);
+    /// Starts the thread, kept to `cpus` unless that is empty; answers to seat requests go to
+    /// `answers`.
+    void Start(AnswerSink answers, std::vector<int> cpus = {});
     /// Disconnects every peer with a shutdown reason and joins the thread.
     void Stop();
 

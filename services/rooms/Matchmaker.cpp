@@ -42,8 +42,8 @@ Base::Result<void> Matchmaker::Bind(const std::string& host, std::uint16_t port)
     return _host.Bind(host, port, EnetHost::EndpointPeers(_config));
 }
 
-void Matchmaker::Start() {
-    _host.Loop().Start(*this, "rooms-match");
+void Matchmaker::Start(std::vector<int> cpus) {
+    _host.Loop().Start(*this, "rooms-match", std::move(cpus));
 }
 
 void Matchmaker::Stop() {

@@ -40,7 +40,8 @@ public:
     Matchmaker& operator=(const Matchmaker&) = delete;
 
     Base::Result<void> Bind(const std::string& host, std::uint16_t port);
-    void Start();
+    /// Starts the thread, kept to `cpus` unless that is empty.
+    void Start(std::vector<int> cpus = {});
     void Stop();
     const Protocol::Rooms::Endpoint& Address() const { return _host.Address(); }
 

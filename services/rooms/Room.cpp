@@ -123,7 +123,7 @@ ENetPeer* Room::RemoveNewestBot() {
 void Room::RaiseEvent(int actor, Reader& message, Channel channel) {
     const std::int32_t code = message.Int();
     const std::vector<std::int32_t> targets = message.IntList();
-    const msgpack::object& payload = message.Raw();
+    const RawField payload = message.Raw();
     if (!message.Ok())
         return;
     Writer event(MessageId::Event);

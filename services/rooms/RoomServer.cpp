@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "services/rooms/AddressLimit.h"
+#include "services/rooms/CpuPinning.h"
 #include "services/rooms/GameWorker.h"
 #include "services/rooms/Matchmaker.h"
 #include "services/rooms/UserLimit.h"
@@ -27,8 +28,8 @@ Base::Result<void> RoomServer::Start() {
     if (sodium_init() < 0)
         return Base::Error{"libsodium cannot start"};
     if (_config.ListenPort != 0 && _config.ListenPort + _config.Workers > 65535) {
-        return Base::Error{"no room above port " + std::to_string(_config.ListenPort) +
-                               " for " + std::to_string(_config.Workers) + " workers"};
+        return Base::Error{"no room above port " + std::to_string(_config.ListenPort) + " for " +
+                           std::to_string(_config.Workers) + " workers"};
     }
     std::vector<GameWorker*> workers;
     for (int i = 0; i < _config.Workers; ++i) {
@@ -50,10 +51,14 @@ Base::Result<void> RoomServer::Start() {
         return bound;
     }
     Matchmaker* matchmaker = _matchmaker.get();
-    for (auto& worker : _workers) {
-        worker->Start([matchmaker](SeatAnswer answer) { matchmaker->Post(std::move(answer)); });
+    CpuLayout layout;
+    if (_config.PinWorkers)
+        layout = LayOutCpus(ProcessCpus(), _config.Workers);
+    for (std::size_t i = 0; i < _workers.size(); ++i) {
+        _workers[i]->Start([matchmaker](SeatAnswer answer) { matchmaker->Post(std::move(answer)); },
+                           i < layout.Workers.size() ? layout.Workers[i] : std::vector<int>{});
     }
-    _matchmaker->Start();
+    _matchmaker->Start(layout.Rest);
     _running = true;
     return {};
 }

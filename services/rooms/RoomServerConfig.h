@@ -31,6 +31,7 @@ struct RoomServerConfig {
     std::string PublicHost;        // host sent in redirects; empty: the listen host, or the
                                    // endpoint's own host for clients when listening on 0.0.0.0
     int Workers = 1;
+    bool PinWorkers = false;  // each worker on its own CPU of the process's set (see CpuLayout)
     int MaxCcu = 1000;
     int MaxPeersPerAddress = 32;  // connections from one IP address; a household never needs more
     RoomLimits Limits;

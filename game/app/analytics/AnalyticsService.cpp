@@ -1,5 +1,7 @@
 #include "game/app/analytics/AnalyticsService.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/di/DiContainer.h"
 

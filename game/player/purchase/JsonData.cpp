@@ -1,5 +1,7 @@
 #include "game/player/purchase/JsonData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/player/purchase/ReceiptFields.h"
 
 namespace CoreEngine::Scripts::Modules::Purchase {

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "protocol/json/BoundedJson.h"
 
 namespace CoreEngine::Scripts::Modules::Purchase {

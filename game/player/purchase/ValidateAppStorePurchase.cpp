@@ -1,6 +1,7 @@
 #include "game/player/purchase/ValidateAppStorePurchase.h"
 
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 #include "support/ChildProcess.h"
 
 namespace {

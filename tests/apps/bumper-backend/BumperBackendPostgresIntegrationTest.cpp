@@ -11,6 +11,7 @@
 
 #include "protocol/backend/Calls.h"
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendTestSupport.h"
 #include "services/backend/PostgresTestServer.h"
 #include "services/backend/SessionTickets.h"

@@ -13,6 +13,7 @@
 #include "game/player/configs/DataHolder.h"
 #include "game/support/AppTest.h"
 #include "game/util/LocalSaveHelper.h"
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendHttpServer.h"
 #include "services/backend/BackendTestSupport.h"
 #include "support/PortHold.h"

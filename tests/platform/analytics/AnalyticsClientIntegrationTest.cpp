@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,15 @@ TEST_F(AnalyticsFile, EachEventIsOneJsonLineAtOnceAndALaterRunAppends) {
                                         {"body", {{"body", "Finished"}}}}));
     EXPECT_EQ(lines[2]["body"]["body"], "line one\n\"quoted\"");
     EXPECT_EQ(client->Waiting(), 0u);  // nothing to send to without a backend
+}
+
+TEST_F(AnalyticsFile, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+    auto client = AnalyticsClient::Create(Engine, nullptr, Def);
+    client->Record("Store\xff", {{"body", "bad \xc3"}});
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "Store\uFFFD");
+    EXPECT_EQ(lines[0]["body"]["body"], "bad \uFFFD");
 }
 
 }  // namespace

@@ -20,14 +20,18 @@ using namespace Platform;
 
 namespace {
 
-// Keeps the centre of every sprite drawn in the last frame, in output pixels.
+// Keeps the centre of every sprite drawn in the last frame, in output pixels. As a window, it
+// keeps showing a frame until another is presented, so an unchanged frame is not drawn again.
 class RecordingRenderer final : public IRenderer {
 public:
+    explicit RecordingRenderer(bool window) : _window(window) {}
+
     std::vector<Vec2> Centres;
 
     int OutputWidth() const override { return 1280; }
     int OutputHeight() const override { return 720; }
-    bool HasWindow() const override { return false; }
+    bool HasWindow() const override { return _window; }
+    bool ShowsLastFrame() const override { return _window && _presented; }
     void Clear(Color) override { Centres.clear(); }
     void FillRect(Vec2, Vec2, Color) override {}
     void DrawSprite(const Sprite&, const Quad& quad, Color, float) override {
@@ -36,13 +40,17 @@ public:
     void DrawText(const TextDraw&) override {}
     SpriteInfo Describe(const Sprite&) override { return {}; }
     Result<void> SaveScreenshot(const std::string&) override { return {}; }
-    void Present() override {}
+    void Present() override { _presented = true; }
+
+private:
+    bool _window;
+    bool _presented = false;
 };
 
 class DrawnPoseTest : public TestSupport::PhysicsTest {
 protected:
-    DrawnPoseTest() {
-        auto renderer = std::make_unique<RecordingRenderer>();
+    explicit DrawnPoseTest(bool window = false) {
+        auto renderer = std::make_unique<RecordingRenderer>(window);
         Recorded = renderer.get();
         auto render = std::make_shared<RenderSystem>(std::move(renderer));
         auto ui = std::make_shared<UiSystem>();
@@ -69,6 +77,27 @@ protected:
     float DrawnX() {
         EXPECT_EQ(Recorded->Centres.size(), 1u);
         return Recorded->Centres.empty() ? 0.f : Recorded->Centres[0].x;
+    }
+
+    // A coin icon flying across a canvas (in canvas units) at 300 a second, nothing else moving.
+    void ExpectFlyingIconDrawnBetweenSteps() {
+        GameObject& canvas =
+            Engine.Scenes().PersistentScene().CreateObject<RectTransform>("Canvas");
+        canvas.AddComponent<Canvas>();
+        GameObject& icon = canvas.CreateChild<RectTransform>("Coin");
+        static_cast<RectTransform&>(icon.GetTransform())
+            .Place({0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {100.f, 360.f}, {40.f, 40.f});
+        icon.AddComponent<Image>();
+        icon.AddComponent<BoxCollider2D>(BoxCollider2DDef{.Size = {40.f, 40.f}});
+        Body(icon, {300.f, 0.f}, {.GravityScale = 0.f});
+        for (int i = 0; i < 10; ++i)
+            Engine.Step(1.f / 60.f);
+        float last = DrawnX();
+        for (int i = 0; i < 30; ++i) {
+            Engine.Step(1.f / 60.f);
+            EXPECT_NEAR(DrawnX() - last, 5.f, 0.01f) << "frame " << i;
+            last = DrawnX();
+        }
     }
 
     RecordingRenderer* Recorded = nullptr;
@@ -152,24 +181,18 @@ TEST_F(DrawnPoseTest, ChildrenTurnWithTheDrawnBodyAndTeleportsAreNotSmeared) {
     EXPECT_EQ(car.DrawnPosition(), car.Position());
 }
 
+class DrawnPoseInAWindowTest : public DrawnPoseTest {
+protected:
+    DrawnPoseInAWindowTest() : DrawnPoseTest(true) {}
+};
+
 TEST_F(DrawnPoseTest, CanvasIconsWithBodiesAreDrawnBetweenStepsToo) {
-    // A coin icon flying across a window's canvas (in canvas units) at 300 a second.
-    GameObject& canvas = Engine.Scenes().PersistentScene().CreateObject<RectTransform>("Canvas");
-    canvas.AddComponent<Canvas>();
-    GameObject& icon = canvas.CreateChild<RectTransform>("Coin");
-    static_cast<RectTransform&>(icon.GetTransform())
-        .Place({0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {100.f, 360.f}, {40.f, 40.f});
-    icon.AddComponent<Image>();
-    icon.AddComponent<BoxCollider2D>(BoxCollider2DDef{.Size = {40.f, 40.f}});
-    Body(icon, {300.f, 0.f}, {.GravityScale = 0.f});
-    for (int i = 0; i < 10; ++i)
-        Engine.Step(1.f / 60.f);
-    float last = DrawnX();
-    for (int i = 0; i < 30; ++i) {
-        Engine.Step(1.f / 60.f);
-        EXPECT_NEAR(DrawnX() - last, 5.f, 0.01f) << "frame " << i;
-        last = DrawnX();
-    }
+    ExpectFlyingIconDrawnBetweenSteps();
+}
+
+// The UI repeats the calls of an unchanged frame: frames between two steps are not unchanged.
+TEST_F(DrawnPoseInAWindowTest, CanvasIconsWithBodiesAreDrawnBetweenStepsToo) {
+    ExpectFlyingIconDrawnBetweenSteps();
 }
 
 // What a network state would carry: the pose and the physics time it belongs to.

@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTweens.h"
 #include "support/EngineTest.h"
 #include "support/ScratchFolder.h"
 
@@ -403,4 +404,89 @@ TEST_F(HeadlessDrawing, AWindowIsPaintedOnlyWhenItsFrameChangesOrItWasUncovered)
     EXPECT_EQ(written, std::optional<bool>(true));
     ExpectColour(window.Surface.PixelAt(640, 360), red, "drawn for the screenshot");
     fs::remove_all(file.parent_path());
+}
+
+TEST_F(HeadlessDrawing, AnIdleUiRepeatsItsLastCallsAndEveryChangeShowsInTheNextFrame) {
+    auto owned = std::make_unique<KeptWindow>();
+    KeptWindow& window = *owned;
+    auto render = std::make_shared<RenderSystem>(std::move(owned));
+    auto ui = std::make_shared<UiSystem>();
+    render->AddLayer(ui);
+    Engine.AddSystem(render);
+    MakeCamera();
+    auto makeCanvas = [&](const char* name) -> Canvas& {
+        return ActiveScene().CreateObject<RectTransform>(name).AddComponent<Canvas>();
+    };
+    auto place = [](GameObject& object, Vec2 size) -> RectTransform& {
+        auto& rect = static_cast<RectTransform&>(object.GetTransform());
+        rect.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, size);
+        return rect;
+    };
+    GameObject& below = makeCanvas("Below").GetGameObject();
+    GameObject& panel = below.CreateChild<RectTransform>("Panel");
+    place(panel, {600.f, 400.f});
+    auto& group = panel.AddComponent<CanvasGroup>();
+    GameObject& box = panel.CreateChild<RectTransform>("Box");
+    RectTransform& boxRect = place(box, {200.f, 200.f});
+    auto& image = box.AddComponent<Image>();
+    GameObject& label = panel.CreateChild<RectTransform>("Label");
+    place(label, {300.f, 60.f});
+    auto& text = label.AddComponent<Text>();
+    text.Value = "Coins: 10";
+    Canvas& above = makeCanvas("Above");
+    GameObject& cover = above.GetGameObject().CreateChild<RectTransform>("Cover");
+    place(cover, {100.f, 100.f});
+    cover.AddComponent<Image>().Color = {0.f, 0.f, 1.f, 1.f};
+
+    auto expectIdle = [&](const char* after) {
+        const int presents = window.Presents;
+        const int repeated = ui->FramesRepeated();
+        for (int i = 0; i < 3; ++i)
+            Engine.Step(0.01f);
+        EXPECT_EQ(window.Presents, presents) << after;
+        EXPECT_EQ(ui->FramesRepeated(), repeated + 3) << after;
+    };
+    Engine.Step(0.01f);
+    Engine.Step(0.01f);
+    expectIdle("at start");
+
+    struct Change {
+        const char* What;
+        std::function<void()> Make;
+    };
+    const Change changes[] = {
+        {"an image's colour",
+         [&] {
+             image.Color = {1.f, 0.f, 0.f, 1.f};
+         }},
+        {"an image's alpha", [&] { image.Color.a = 0.5f; }},
+        {"an image's sprite", [&] { image.Sprite = Sprites::Circle; }},
+        {"a pressed look",
+         [&] {
+             image.SetStateTint({0.7f, 0.7f, 0.7f, 1.f});
+         }},
+        {"a size alone",
+         [&] {
+             boxRect.SetSizeDelta({250.f, 200.f});
+         }},
+        {"a text", [&] { text.Value = "Coins: 11"; }},
+        {"a font size", [&] { text.FontSize = 40.f; }},
+        {"a group's opacity", [&] { group.Alpha = 0.5f; }},
+        {"a canvas's order", [&] { above.SortingOrder = -1; }},
+    };
+    for (const Change& change : changes) {
+        const int before = window.Presents;
+        change.Make();
+        Engine.Step(0.01f);
+        EXPECT_EQ(window.Presents, before + 1) << change.What;
+        expectIdle(change.What);
+    }
+
+    // A fade shows in every frame it runs.
+    UiTweens::Fade(image, 0.f, 0.05f);
+    for (int i = 0; i < 4; ++i) {
+        const int before = window.Presents;
+        Engine.Step(0.01f);
+        EXPECT_EQ(window.Presents, before + 1) << "fade frame " << i;
+    }
 }

@@ -1,4 +1,5 @@
 #include "protocol/backend/Messages.h"
+#include "protocol/backend/MessagesJson.h"
 
 #include <gtest/gtest.h>
 

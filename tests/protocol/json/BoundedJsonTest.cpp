@@ -1,3 +1,4 @@
+#include "protocol/backend/MessagesJson.h"
 #include "protocol/json/BoundedJson.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "protocol/rooms/ValueMsgpack.h"
 #include "protocol/rooms/Writer.h"
 
 namespace Protocol::Rooms {

@@ -1,3 +1,4 @@
+#include "protocol/backend/MessagesJson.h"
 #include "services/backend/BackendService.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "protocol/rooms/EnetPacket.h"
 #include "services/rooms/EnetHost.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Counting {
     void HandleConnect(ENetPeer*) { ++Connects; }
     void HandleReceive(ENetPeer*, ENetPacket* packet, enet_uint8) {
         ++Received;
-        enet_packet_destroy(packet);
+        Protocol::Rooms::EnetPacketPtr{packet}.reset();
     }
     void HandleDisconnect(ENetPeer*, enet_uint32) {}
 };
@@ -43,7 +44,7 @@ TEST(EnetHostEvents, ATurnCappedBelowThePendingEventsLosesNone) {
     while (counted.Received < Packets && std::chrono::steady_clock::now() < deadline) {
         while (enet_host_service(client, &event, 0) > 0) {
             if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
+                Protocol::Rooms::EnetPacketPtr{event.packet}.reset();
         }
         if (!sent && peer->state == ENET_PEER_STATE_CONNECTED) {
             const unsigned char byte = 7;

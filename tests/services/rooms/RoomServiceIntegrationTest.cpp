@@ -716,15 +716,12 @@ public:
         while (_host && enet_host_service(_host, &event, 0) > 0) {
             if (event.type != ENET_EVENT_TYPE_RECEIVE)
                 continue;
-            const bool hello = event.packet->dataLength > 0 &&
-                               event.packet->data[0] == static_cast<std::uint8_t>(MessageId::Hello);
-            enet_packet_destroy(event.packet);
-            if (hello && _welcomes) {
-                const auto bytes = Writer(MessageId::Welcome).Bytes();
-                enet_peer_send(
-                    event.peer, 0,
-                    enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-            }
+            const Protocol::Rooms::EnetPacketPtr packet(event.packet);
+            const bool hello = packet->dataLength > 0 &&
+                               packet->data[0] == static_cast<std::uint8_t>(MessageId::Hello);
+            if (hello && _welcomes)
+                Services::Rooms::SendToPeer(event.peer, Channel::Reliable,
+                                            Writer(MessageId::Welcome).Bytes());
         }
     }
     Endpoint Address;

@@ -13,6 +13,7 @@
 #include "platform/rooms/RoomClient.h"
 #include "protocol/rooms/Reader.h"
 #include "protocol/rooms/Writer.h"
+#include "services/rooms/EnetPacket.h"
 #include "services/rooms/RoomServer.h"
 
 namespace RoomTests {
@@ -130,12 +131,7 @@ public:
     void Send(const std::vector<std::uint8_t>& bytes, Channel channel = Channel::Reliable) {
         if (!_peer)
             return;  // the link has ended
-        ENetPacket* packet =
-            enet_packet_create(bytes.data(), bytes.size(),
-                               channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (enet_peer_send(_peer, static_cast<enet_uint8>(channel), packet) != 0) {
-            enet_packet_destroy(packet);
-        }
+        Services::Rooms::SendToPeer(_peer, channel, bytes);
     }
     /// Services the host until `done` or the deadline; received packets go to Received.
     bool Pump(const std::function<bool()>& done, double seconds = 15) {
@@ -152,9 +148,8 @@ public:
                         _peer = nullptr;
                     }
                     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                        Received.emplace_back(event.packet->data,
-                                              event.packet->data + event.packet->dataLength);
-                        enet_packet_destroy(event.packet);
+                        const Protocol::Rooms::EnetPacketPtr packet(event.packet);
+                        Received.emplace_back(packet->data, packet->data + packet->dataLength);
                     }
                 }
             },
