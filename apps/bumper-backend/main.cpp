@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
                    "connection holds none)")
         ->capture_default_str();
     app.add_option("--io-threads", http.IoThreads,
-                   "Threads that read and write the connections; all but one also run reads")
+                   "Threads that read and write the connections: one accepts, the others serve a "
+                   "share each and run its reads")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-queued", http.MaxQueuedRequests,

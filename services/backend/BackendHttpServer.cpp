@@ -78,8 +78,13 @@ struct Core {
           Options(std::move(options)),
           Metrics(metrics),
           Workers(Options.WorkerThreads == 0 ? 1 : Options.WorkerThreads),
-          InlineLimit(Options.IoThreads > 1 ? Options.IoThreads - 1 : 0),
-          Pool(Workers, Options.MaxQueuedRequests) {}
+          Pool(Workers, Options.MaxQueuedRequests) {
+        const std::size_t threads = Options.IoThreads == 0 ? 1 : Options.IoThreads;
+        for (std::size_t i = 0; i < threads; ++i) {
+            Contexts.push_back(std::make_unique<net::io_context>(1));
+            KeepRunning.push_back(net::make_work_guard(*Contexts.back()));
+        }
+    }
 
     struct Listener {
         explicit Listener(net::io_context& io, bool forOperator)
@@ -92,22 +97,28 @@ struct Core {
     Reply Handle(bool forOperator, const std::string& address, http::verb method,
                  std::string_view target, const std::string& body);
     bool Waits(bool forOperator, std::string_view target) const;
+    net::io_context& Io() { return *Contexts[0]; }  // the listeners' and the stop's
+    bool ReadsInline(const net::io_context& io) const { return &io != Contexts[0].get(); }
     void Accept(Listener& listener);
-    void Admit(tcp::socket socket, bool forOperator);
+    void Admit(tcp::socket socket, bool forOperator, net::io_context& io);
     void Leave(Session* session, const std::string& address, bool counted);
     void StopAll();
 
     BackendService& Service;
     BackendHttpServerOptions Options;
     BackendMetrics& Metrics;
-    net::io_context Io;
+    // One context per I/O thread, run by that thread alone: a socket's completions run on the
+    // thread that polled it (a context shared by all threads wakes a second one for nearly every
+    // handler it runs). The first accepts and stops; connections are dealt out to the others in
+    // turn, which run the calls that only read themselves. With one thread it does everything
+    // and leaves every call to the pool.
+    std::vector<std::unique_ptr<net::io_context>> Contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> KeepRunning;  // to Stop
+    std::atomic<std::size_t> NextContext{0};
     std::vector<std::unique_ptr<Listener>> Listeners;
     std::unordered_map<std::string, CallRoute> Calls;  // by path
     std::size_t Workers;
     std::atomic<bool> Stopping{false};
-    // Calls running on I/O threads, and how many may: one thread always stays free.
-    std::atomic<std::size_t> InlineCalls{0};
-    std::size_t InlineLimit;
 
     std::mutex Mutex;  // guards what follows
     std::unordered_map<std::string, std::size_t> PerAddress;
@@ -146,8 +157,10 @@ std::string Format(const Reply& reply, bool keepAlive) {
 // worker is alone on it but for a stop, which `_finishing` keeps out.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(Core& core, tcp::socket socket, std::string address, bool forOperator, bool counted)
+    Session(Core& core, net::io_context& io, tcp::socket socket, std::string address,
+            bool forOperator, bool counted)
         : _core(core),
+          _io(io),
           _stream(std::move(socket)),
           _buffer(core.Options.MaxHeaderBytes + 64 * 1024),
           _address(std::move(address)),
@@ -288,18 +301,11 @@ private:
     void Dispatch() {
         _state = State::Handling;
         _keepAlive = _parser->get().keep_alive() && ++_served < _core.Options.KeepAliveMaxCount;
-        // A call that does not wait for the writer runs on this I/O thread, while others are
-        // left for the sockets, timers and refusals: no hand-over to wait for. The rest go to
-        // the pool, whose workers may wait without holding up any socket.
-        if (!_core.Waits(_operator, Target())) {
-            if (_core.InlineCalls.fetch_add(1) < _core.InlineLimit) {
-                Reply reply = Call();
-                _core.InlineCalls.fetch_sub(1);
-                return Write(std::move(reply));
-            }
-            _core.InlineCalls.fetch_sub(1);
-        }
-        auto task = [self = shared_from_this(), guard = net::make_work_guard(_core.Io)] {
+        // A call that does not wait for the writer runs on this I/O thread: no hand-over to wait
+        // for. The rest go to the pool, whose workers may wait without holding up any socket.
+        if (_core.ReadsInline(_io) && !_core.Waits(_operator, Target()))
+            return Write(Call());
+        auto task = [self = shared_from_this(), guard = net::make_work_guard(_io)] {
             Reply reply = self->Call();
             std::lock_guard lock(self->_finishing);
             self->Write(std::move(reply));
@@ -389,6 +395,7 @@ private:
     }
 
     Core& _core;
+    net::io_context& _io;  // the connection's; kept running while a worker answers on it
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
@@ -449,8 +456,10 @@ bool Core::Waits(bool forOperator, std::string_view target) const {
 }
 
 void Core::Accept(Listener& listener) {
+    const std::size_t serving = Contexts.size() - 1;
+    auto& io = serving == 0 ? Io() : *Contexts[1 + NextContext.fetch_add(1) % serving];
     listener.Acceptor.async_accept(
-        net::make_strand(Io), [this, &listener](beast::error_code ec, tcp::socket socket) {
+        net::make_strand(io), [this, &listener, &io](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted || !listener.Acceptor.is_open() || Stopping)
                 return;
             if (ec) {
@@ -463,12 +472,12 @@ void Core::Accept(Listener& listener) {
                 });
                 return;
             }
-            Admit(std::move(socket), listener.Operator);
+            Admit(std::move(socket), listener.Operator, io);
             Accept(listener);
         });
 }
 
-void Core::Admit(tcp::socket socket, bool forOperator) {
+void Core::Admit(tcp::socket socket, bool forOperator, net::io_context& io) {
     beast::error_code ec;
     const auto peer = socket.remote_endpoint(ec);
     if (ec)
@@ -492,7 +501,7 @@ void Core::Admit(tcp::socket socket, bool forOperator) {
             ++Refusing;
         }
     }
-    auto session = std::make_shared<Session>(*this, std::move(socket), std::move(address),
+    auto session = std::make_shared<Session>(*this, io, std::move(socket), std::move(address),
                                              forOperator, counted);
     {
         std::lock_guard lock(Mutex);
@@ -515,7 +524,7 @@ void Core::Leave(Session* session, const std::string& address, bool counted) {
 
 void Core::StopAll() {
     Stopping = true;
-    net::post(Io, [this] {
+    net::post(Io(), [this] {
         for (auto& listener : Listeners) {
             beast::error_code ignored;
             listener->Acceptor.close(ignored);
@@ -530,6 +539,9 @@ void Core::StopAll() {
         }
         for (auto& session : open)
             session->StopIfIdle();
+        // Each context now ends once its connections are closed and its answers written.
+        for (auto& running : KeepRunning)
+            running.reset();
     });
 }
 
@@ -595,13 +607,13 @@ struct BackendHttpServer::Impl {
     P::Outcome<int> Listen(const std::string& host, int port, bool forOperator) {
         const std::string where = host + ":" + std::to_string(port);
         try {
-            tcp::resolver resolver(State.Io);
+            tcp::resolver resolver(State.Io());
             const auto endpoints =
                 resolver.resolve(host, std::to_string(port),
                                  tcp::resolver::passive | tcp::resolver::numeric_service);
             if (endpoints.empty())
                 return P::MakeError(P::ErrorCode::Internal, "cannot resolve " + where);
-            auto listener = std::make_unique<Core::Listener>(State.Io, forOperator);
+            auto listener = std::make_unique<Core::Listener>(State.Io(), forOperator);
             const tcp::endpoint endpoint = *endpoints.begin();
             listener->Acceptor.open(endpoint.protocol());
             listener->Acceptor.set_option(net::socket_base::reuse_address(true));
@@ -657,14 +669,13 @@ void BackendHttpServer::Serve() {
     if (!core.Stopping)
         for (auto& listener : core.Listeners)
             core.Accept(*listener);
-    const std::size_t threads = core.Options.IoThreads == 0 ? 1 : core.Options.IoThreads;
     std::vector<std::thread> more;
-    for (std::size_t i = 1; i < threads; ++i)
-        more.emplace_back([&core] {
+    for (std::size_t i = 1; i < core.Contexts.size(); ++i)
+        more.emplace_back([&io = *core.Contexts[i]] {
             Base::SetThreadName("backend-http");
-            core.Io.run();
+            io.run();
         });
-    core.Io.run();
+    core.Io().run();
     for (auto& thread : more)
         thread.join();
 }

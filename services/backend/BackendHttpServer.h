@@ -20,8 +20,9 @@ struct BackendHttpServerOptions {
     /// Requests read and waiting for a worker; more are answered 503 ServerBusy at once.
     std::size_t MaxQueuedRequests = 1024;
     /// Threads that read and write the sockets (event-driven, any number of connections each).
-    /// All but one of them also run the calls that only read as they read them, which spares
-    /// the hand-over to a worker; calls that write wait for the writer's commit on the pool.
+    /// One accepts; each of the others serves a share of the connections and runs their calls
+    /// that only read as it reads them, which spares the hand-over to a worker. Calls that write
+    /// wait for the writer's commit on the pool. One thread does it all and runs no call.
     std::size_t IoThreads = 8;
     std::size_t MaxBodyBytes = 1024 * 1024;  // larger bodies answer BodyTooLarge (413), chunked too
     std::size_t MaxHeaderBytes = 16 * 1024;  // request line and headers together

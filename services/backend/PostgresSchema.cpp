@@ -11,7 +11,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only, one step for each step of the SQLite schema and with its number.
-constexpr std::array<const char*, 6> kSteps{
+constexpr std::array<const char*, 7> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -180,6 +180,12 @@ CREATE UNLOGGED TABLE rate_buckets (
     PRIMARY KEY (name, key)
 );
 CREATE INDEX rate_buckets_by_age ON rate_buckets(name, at_ms);
+)SQL",
+    // As in the SQLite file, whose index holds the ticket hash too: the session cap walks a
+    // player's sessions newest first along it.
+    R"SQL(
+DROP INDEX sessions_by_player;
+CREATE INDEX sessions_by_player_age ON sessions(player_id, expires_at, issued_at, ticket_hash);
 )SQL",
 };
 

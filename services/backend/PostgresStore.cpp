@@ -405,8 +405,9 @@ Outcome<LoginRecord> PostgresStore::Login(const std::string& titleId, const std:
             record.PlayerId = found.Int(0, 0);
             db.Query("UPDATE players SET last_login_at = $1 WHERE player_id = $2",
                      PostgresParams().Add(session.IssuedAt).Add(record.PlayerId));
-            db.Query("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2",
-                     PostgresParams().Add(record.PlayerId).Add(session.IssuedAt));
+            if (session.KeepAtMost == 0)  // else the cap's delete below takes them too
+                db.Query("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2",
+                         PostgresParams().Add(record.PlayerId).Add(session.IssuedAt));
         }
         db.Query(
             "INSERT INTO sessions (ticket_hash, player_id, title_id, issued_at, expires_at) "
@@ -418,14 +419,19 @@ Outcome<LoginRecord> PostgresStore::Login(const std::string& titleId, const std:
                 .Add(session.IssuedAt)
                 .Add(session.ExpiresAt));
         if (session.KeepAtMost > 0 && !record.NewlyCreated) {
+            // As in the SQLite file: the expired, and from the first session too many (found by
+            // a backward walk of sessions_by_player_age) down, in one statement.
             db.Query(
-                "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash IN ("
-                "SELECT ticket_hash FROM sessions WHERE player_id = $1 AND ticket_hash <> $2 "
-                "ORDER BY issued_at DESC, expires_at DESC, ticket_hash OFFSET $3)",
+                "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash <> $2 "
+                "AND (expires_at <= $4 OR (expires_at, issued_at, ticket_hash) <= ("
+                "SELECT expires_at, issued_at, ticket_hash FROM sessions "
+                "WHERE player_id = $1 AND ticket_hash <> $2 "
+                "ORDER BY expires_at DESC, issued_at DESC, ticket_hash DESC LIMIT 1 OFFSET $3))",
                 PostgresParams()
                     .Add(record.PlayerId)
                     .AddBytes(session.TicketHash)
-                    .Add(static_cast<std::int64_t>(session.KeepAtMost - 1)));
+                    .Add(static_cast<std::int64_t>(session.KeepAtMost - 1))
+                    .Add(session.IssuedAt));
         }
         return record;
     });

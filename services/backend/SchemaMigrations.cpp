@@ -12,7 +12,7 @@ namespace Services::Backend {
 namespace {
 
 // Append only: a released step is never edited.
-constexpr std::array<const char*, 6> kSteps{
+constexpr std::array<const char*, 7> kSteps{
     R"SQL(
 CREATE TABLE titles (
     title_id TEXT PRIMARY KEY,
@@ -184,6 +184,13 @@ ALTER TABLE players ADD COLUMN is_bot INTEGER NOT NULL DEFAULT 0;
     // The PostgreSQL store's shared limits per address. One process serves a file, so its limits
     // are counted in memory: nothing to store, the step keeps both stores' versions in step.
     "SELECT 1;",
+    // A login past the session cap ends the player's oldest sessions, found newest first along
+    // this index (which holds the ticket hash, the table's key) with no sort and no look into
+    // the table; the expired ones stay one range of it.
+    R"SQL(
+DROP INDEX sessions_by_player;
+CREATE INDEX sessions_by_player_age ON sessions(player_id, expires_at, issued_at);
+)SQL",
 };
 
 // SQL functions the steps call for what only this program computes.

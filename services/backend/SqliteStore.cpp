@@ -314,10 +314,11 @@ Outcome<LoginRecord> SqliteStore::Login(const std::string& titleId, const std::s
                 .Bind(1, session.IssuedAt)
                 .Bind(2, record.PlayerId)
                 .Run();
-            db.Prepare("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?")
-                .Bind(1, record.PlayerId)
-                .Bind(2, session.IssuedAt)
-                .Run();
+            if (session.KeepAtMost == 0)  // else the cap's delete below takes them too
+                db.Prepare("DELETE FROM sessions WHERE player_id = ? AND expires_at <= ?")
+                    .Bind(1, record.PlayerId)
+                    .Bind(2, session.IssuedAt)
+                    .Run();
         }
         db.Prepare(
               "INSERT INTO sessions (ticket_hash, player_id, title_id, issued_at, expires_at) "
@@ -329,13 +330,20 @@ Outcome<LoginRecord> SqliteStore::Login(const std::string& titleId, const std::s
             .Bind(5, session.ExpiresAt)
             .Run();
         if (session.KeepAtMost > 0 && !record.NewlyCreated) {
+            // The expired, and the oldest past the cap, those nearest their expiry: from the first
+            // session too many, walked to from the newest along sessions_by_player_age, down.
+            // Expired ones rank below every live one, so they never take a live one's place. One
+            // statement, no sort, no temporary table.
             db.Prepare(
-                  "DELETE FROM sessions WHERE player_id = ?1 AND ticket_hash IN ("
-                  "SELECT ticket_hash FROM sessions WHERE player_id = ?1 AND ticket_hash != ?2 "
-                  "ORDER BY issued_at DESC, expires_at DESC, ticket_hash LIMIT -1 OFFSET ?3)")
+                  "DELETE FROM sessions WHERE player_id = ?1 AND ticket_hash != ?2 "
+                  "AND (expires_at <= ?4 OR (expires_at, issued_at, ticket_hash) <= ("
+                  "SELECT expires_at, issued_at, ticket_hash FROM sessions "
+                  "WHERE player_id = ?1 AND ticket_hash != ?2 "
+                  "ORDER BY expires_at DESC, issued_at DESC, ticket_hash DESC LIMIT 1 OFFSET ?3))")
                 .Bind(1, record.PlayerId)
                 .BindBlob(2, session.TicketHash.data(), session.TicketHash.size())
                 .Bind(3, static_cast<std::int64_t>(session.KeepAtMost - 1))
+                .Bind(4, session.IssuedAt)
                 .Run();
         }
         return record;

@@ -209,3 +209,22 @@ TEST(SqliteStore, TheLedgerListsAPlayersEntriesNewestFirstAlsoThoseOfAnEarlierSc
     EXPECT_EQ(store.Ledger(2, 100).Value().size(), 2u);
     EXPECT_TRUE(store.Ledger(3, 100).Value().empty());
 }
+
+TEST(SqliteStore, AnEarlierDatabaseKeepsItsSessionsAndItsCapEndsTheOldest) {
+    TempDir dir;
+    auto opened = OpenOlderDatabase(
+        dir.Path / "b.db", 6,
+        "INSERT INTO titles (title_id) VALUES ('t');"
+        "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) "
+        "VALUES (1, 't', 'guest-0001', 1, 1);"
+        "INSERT INTO sessions (ticket_hash, player_id, title_id, issued_at, expires_at) "
+        "VALUES (CAST('h3' AS BLOB), 1, 't', 12, 1000), (CAST('h1' AS BLOB), 1, 't', 10, 1000),"
+        "       (CAST('h2' AS BLOB), 1, 't', 11, 1000)");
+    auto& store = *opened;
+    ASSERT_TRUE(store.Login("t", "guest-0001", false, {}, {"h4", 20, 1000, 2}).Ok());
+    std::vector<std::string> kept;
+    for (const char* hash : {"h1", "h2", "h3", "h4"})
+        if (store.FindSession(hash).Value())
+            kept.push_back(hash);
+    EXPECT_EQ(kept, (std::vector<std::string>{"h3", "h4"}));
+}

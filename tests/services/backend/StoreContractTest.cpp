@@ -154,6 +154,20 @@ TEST_P(StoreContract, ALoginPastTheSessionCapEndsTheOldestSessionsOfThatPlayerOn
             kept.push_back(hash);
     EXPECT_EQ(kept, (std::vector<std::string>{"h4", "h2", "h3"}));
     EXPECT_TRUE(store->FindSession("other").Value());
+    // Sessions of one second go by their hash, the same way on every store.
+    for (const char* hash : {"t1", "t3", "t2"})
+        ASSERT_TRUE(store->Login("t", "guest-other", false, deposits, {hash, 30, 1000, 2}));
+    kept.clear();
+    for (const char* hash : {"other", "t1", "t2", "t3"})
+        if (store->FindSession(hash).Value())
+            kept.push_back(hash);
+    EXPECT_EQ(kept, (std::vector<std::string>{"t2", "t3"}));
+    // An expired session goes at the next login and holds no place under the cap.
+    ASSERT_TRUE(store->Login("t", "guest-0003", true, deposits, {"e1", 1, 5, 2}));
+    ASSERT_TRUE(store->Login("t", "guest-0003", false, deposits, {"l1", 10, 1000, 2}));
+    EXPECT_FALSE(store->FindSession("e1").Value());
+    ASSERT_TRUE(store->Login("t", "guest-0003", false, deposits, {"l2", 11, 1000, 2}));
+    EXPECT_TRUE(store->FindSession("l1").Value());
     // 0 keeps them all.
     ASSERT_TRUE(store->Login("t", "guest-0001", false, deposits, {"h6", 20, 1000, 0}));
     EXPECT_TRUE(store->FindSession("h4").Value());
@@ -559,7 +573,9 @@ TEST(PostgresStore, ADatabaseOfAnEarlierReleaseGetsHashedCustomIdsAndStoreWideOr
             "INSERT INTO players (player_id, title_id, custom_id, created_at, last_login_at) "
             "VALUES (1, 't', 'guest-0001', 1, 1);"
             "INSERT INTO receipts (title_id, order_id, player_id, product_id, result, created_at) "
-            "VALUES ('t', 'GPA.1', 1, 'p', '{}', 5), ('u', 'GPA.1', 1, 'p', '{}', 6)");
+            "VALUES ('t', 'GPA.1', 1, 'p', '{}', 5), ('u', 'GPA.1', 1, 'p', '{}', 6);"
+            "INSERT INTO sessions (ticket_hash, player_id, title_id, issued_at, expires_at) "
+            "VALUES ('h3', 1, 't', 12, 1000), ('h1', 1, 't', 10, 1000), ('h2', 1, 't', 11, 1000)");
     }
     B::PostgresStoreOptions options;
     options.Url = db.Url;
@@ -573,6 +589,12 @@ TEST(PostgresStore, ADatabaseOfAnEarlierReleaseGetsHashedCustomIdsAndStoreWideOr
     const auto storeId = B::ReceiptVerifier::StoreId("no key");
     EXPECT_EQ(db.Scalar("SELECT store_id FROM receipts WHERE title_id = 't'"), storeId);
     EXPECT_EQ(db.Scalar("SELECT store_id FROM receipts WHERE title_id = 'u'"), storeId + "/u");
+    // Its sessions stay, and a login past the cap ends the oldest.
+    const auto customId = B::SessionTickets::CustomIdHash("guest-0001");
+    ASSERT_TRUE(store.Value()->Login("t", customId, false, {}, {"h4", 20, 1000, 2}).Ok());
+    EXPECT_EQ(db.Scalar("SELECT string_agg(convert_from(ticket_hash, 'UTF8'), ' ' ORDER BY "
+                        "ticket_hash) FROM sessions"),
+              "h3 h4");
 }
 
 TEST(PostgresStore, AnUnreachableServerIsNamedWithoutItsPassword) {
