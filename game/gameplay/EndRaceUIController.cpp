@@ -72,18 +72,18 @@ Platform::Vec2 EndRaceUIController::AvoidPanels(Platform::Vec2 at,
     return at;
 }
 
-std::vector<Platform::Rect> EndRaceUIController::PanelsInViewport() const {
-    std::vector<Platform::Rect> panels;
+void EndRaceUIController::PanelsInViewport() {
+    _panels.clear();
     const Platform::RectTransform* screen = X ? X->ParentRect() : nullptr;
     if (!screen)
-        return panels;
+        return;
     // Every canvas covers the screen alike, so the arrow's canvas converts any panel's corners.
     Platform::Vec3 corners[4];
     screen->WorldCorners(corners);
     const Platform::Vec2 origin{corners[3].x, corners[3].y};  // bottom-left: viewport (0, 0)
     const Platform::Vec2 span{corners[1].x - origin.x, corners[1].y - origin.y};
     if (span.x == 0.f || span.y == 0.f)
-        return panels;
+        return;
     const Platform::Vec2 margin{KeepOutMargin / std::abs(span.x), KeepOutMargin / std::abs(span.y)};
     for (const auto& panel : KeepOut) {
         if (!panel || !panel->GetGameObject().ActiveInHierarchy())
@@ -97,9 +97,8 @@ std::vector<Platform::Rect> EndRaceUIController::PanelsInViewport() const {
         }
         low = low - margin;
         high = high + margin;
-        panels.push_back({low, high - low});
+        _panels.push_back({low, high - low});
     }
-    return panels;
 }
 
 void EndRaceUIController::Inject(Platform::DiContainer& container) {
@@ -125,10 +124,11 @@ void EndRaceUIController::LateUpdate() {
     // Where it is drawn, so that the arrow sits on the point as the player sees it.
     const Platform::Vec3 p = endPoint->GetTransform().DrawnPosition();
     const Platform::Vec3 viewport = _camera->WorldToViewportPoint(p);
+    PanelsInViewport();
     const Platform::Vec2 at =
         AvoidPanels({std::clamp(viewport.x, ArrowBounds.Min.x, ArrowBounds.Max().x),
                      std::clamp(viewport.y, ArrowBounds.Min.y, ArrowBounds.Max().y)},
-                    PanelsInViewport(), ArrowBounds);
+                    _panels, ArrowBounds);
     X->SetAnchorMin(at);
     X->SetAnchorMax(at);
     Platform::RectTransform* label =

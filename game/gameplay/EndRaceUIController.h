@@ -54,10 +54,12 @@ public:
                                       const Platform::Rect& bounds);
 
 private:
-    std::vector<Platform::Rect> PanelsInViewport() const;
+    // Fills _panels: KeepOut in viewport fractions, with the margin.
+    void PanelsInViewport();
 
     std::shared_ptr<Platform::SignalBus> _signalBus;
     Platform::Subscription _onMyPlayer;
+    std::vector<Platform::Rect> _panels;  // reused every frame
 };
 
 }  // namespace Game::Scripts

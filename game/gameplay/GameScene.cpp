@@ -151,10 +151,8 @@ void GameScene::Fill(Platform::Scene& scene) {
     BuildInput(scene);
     CreateCanvas(scene, "NamePlates", 0).AddComponent<NamePlateLayer>();
     scene.CreateObject("ConnectionQuality").AddComponent<ConnectionQualityController>();
-    GameObject& hud = HudBuilder::Build(scene);
-    for (const char* panel : {"Radar", "PlayerBar"})
-        if (auto* rect = dynamic_cast<Platform::RectTransform*>(hud.GetTransform().Find(panel)))
-            arrow.KeepOut.push_back(*rect);
+    for (Platform::RectTransform* panel : HudBuilder::Panels(HudBuilder::Build(scene)))
+        arrow.KeepOut.push_back(*panel);
     CoreEngine::Scripts::DebugCore::DebugPanel::AddToArena(scene);
 }
 

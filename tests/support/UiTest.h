@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineTest.h"
+#include "support/UiSystems.h"
 
 namespace TestSupport {
 
@@ -17,12 +18,9 @@ namespace TestSupport {
 class UiTest : public EngineTest {
 public:
     UiTest() {
-        auto input = std::make_shared<Platform::InputSystem>();
-        auto ui = std::make_shared<Platform::UiSystem>();
-        Input = &input->State();
-        Ui = ui.get();
-        Engine.AddSystem(input);
-        Engine.AddSystem(ui);
+        const UiSystems systems = AddUiSystems(Engine);
+        Input = systems.Input;
+        Ui = systems.Ui;
         CanvasObject = &ActiveScene().CreateObject<Platform::RectTransform>("Canvas");
         CanvasObject->AddComponent<Platform::Canvas>();
     }

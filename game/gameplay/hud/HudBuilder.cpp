@@ -129,4 +129,12 @@ GameObject& HudBuilder::Build(Platform::Scene& scene) {
     return canvas;
 }
 
+std::vector<Platform::RectTransform*> HudBuilder::Panels(GameObject& hud) {
+    std::vector<Platform::RectTransform*> panels;
+    for (const char* name : {"Radar", "PlayerBar"})
+        if (auto* rect = dynamic_cast<Platform::RectTransform*>(hud.GetTransform().Find(name)))
+            panels.push_back(rect);
+    return panels;
+}
+
 }  // namespace Game::Scripts

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 namespace Platform {
 class GameObject;
+class RectTransform;
 class Scene;
 }  // namespace Platform
 
@@ -21,6 +24,8 @@ public:
     static constexpr int SortingOrder = 5;
 
     static Platform::GameObject& Build(Platform::Scene& scene);
+    /// The panels of a built HUD that other overlays keep off (the radar and the player bar).
+    static std::vector<Platform::RectTransform*> Panels(Platform::GameObject& hud);
 };
 
 }  // namespace Game::Scripts

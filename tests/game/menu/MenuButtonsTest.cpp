@@ -16,12 +16,12 @@
 #include "game/support/LiveClient.h"
 #include "game/ui/PopupFactory.h"
 #include "platform/audio/AudioManager.h"
-#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
+#include "support/UiSystems.h"
 
 namespace {
 
@@ -158,12 +158,9 @@ TEST_F(MenuButtons, VolumesAreKeptWhenSettingsCloseAndSlidersStartAtThem) {
 class SettingsByKeys : public MenuButtons {
 public:
     SettingsByKeys() {
-        auto input = std::make_shared<Platform::InputSystem>();
-        auto ui = std::make_shared<Platform::UiSystem>();
-        Input = &input->State();
-        Ui = ui.get();
-        Engine.AddSystem(input);
-        Engine.AddSystem(ui);
+        const TestSupport::UiSystems systems = TestSupport::AddUiSystems(Engine);
+        Input = systems.Input;
+        Ui = systems.Ui;
     }
     // Opens the settings and lets its opening animation end, so its widgets take input.
     void OpenSettings() {

@@ -5,10 +5,10 @@
 #include "base/Log.h"
 #include "game/menu/MenuTest.h"
 #include "game/ui/PopupYesNoController.h"
-#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/UiSystems.h"
 
 using namespace CoreEngine::Scripts;
 using Views::MainMenu::QuitGameController;
@@ -17,12 +17,7 @@ namespace {
 
 class QuitGame : public TestSupport::MenuTest {
 protected:
-    QuitGame() {
-        auto input = std::make_shared<Platform::InputSystem>();
-        Input = &input->State();
-        Engine.AddSystem(input);
-        Engine.AddSystem(std::make_shared<Platform::UiSystem>());
-    }
+    QuitGame() { Input = TestSupport::AddUiSystems(Engine).Input; }
     void Escape() {
         Input->PressKey(Platform::Key::Escape);
         Input->ReleaseKey(Platform::Key::Escape);

@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "support/UiSystems.h"
 
 namespace TestSupport {
 
@@ -24,11 +25,7 @@ namespace TestSupport {
 class UiShellTest : public AppTest {
 public:
     UiShellTest() {
-        auto input = std::make_shared<Platform::InputSystem>();
-        auto ui = std::make_shared<Platform::UiSystem>();
-        Ui = ui.get();
-        Engine.AddSystem(input);
-        Engine.AddSystem(ui);
+        Ui = AddUiSystems(Engine).Ui;
         Assets = Root->Resolve<Platform::Resources>();
         CoreEngine::Scripts::Views::Popups::PopupTemplates::Register(*Assets);
         Words = Root->Resolve<CoreEngine::Scripts::Modules::Vocabulary::Vocabulary>();

@@ -511,14 +511,22 @@ TEST(PostgresStore, SchemaKeepsTheSqliteVersionsMigratesOnceAndRefusesANewerOne)
     EXPECT_NE(newer.Error().Message.find("newer than this program"), std::string::npos);
 }
 
+// A store on the test database with the title "t" seeded, or nullptr when either fails.
+std::unique_ptr<B::PostgresStore> OpenSeeded(const PostgresTestDatabase& db) {
+    B::PostgresStoreOptions options;
+    options.Url = db.Url;
+    auto store = B::PostgresStore::Open(options);
+    if (!store.Ok() || !store.Value()->Seed(MakeSeed("t"), 1).Ok())
+        return nullptr;
+    return std::move(store).Value();
+}
+
 TEST(PostgresStore, TextTheDatabaseCannotHoldIsTheRequestsFaultAndChangesNothing) {
     PostgresTestDatabase db;
     if (!db.Available())
         GTEST_SKIP() << kNoPostgres;
-    B::PostgresStoreOptions options;
-    options.Url = db.Url;
-    auto store = std::move(B::PostgresStore::Open(options)).Value();
-    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    auto store = OpenSeeded(db);
+    ASSERT_NE(store, nullptr);
     auto login = store->Login("t", "guest-0001", true, {}, {"h", 1, 100});
     ASSERT_TRUE(login.Ok());
     const auto id = login.Value().PlayerId;
@@ -539,10 +547,8 @@ TEST(PostgresStore, AFullVolumeOfEventsRefusesOnlyEventsAsStorageLow) {
     PostgresTestDatabase db;
     if (!db.Available())
         GTEST_SKIP() << kNoPostgres;
-    B::PostgresStoreOptions options;
-    options.Url = db.Url;
-    auto store = std::move(B::PostgresStore::Open(options)).Value();
-    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    auto store = OpenSeeded(db);
+    ASSERT_NE(store, nullptr);
     const auto deposits = store->Currencies("t").Value();
     const auto id = store->Login("t", "guest-0001", true, deposits, {"h", 1, 100}).Value().PlayerId;
     // What the server answers when the events' tablespace has no room left.
@@ -615,10 +621,8 @@ TEST(PostgresStore, CallsRecoverOnceTheServerIsBackAfterItsConnectionsWereCut) {
     PostgresTestDatabase db;
     if (!db.Available())
         GTEST_SKIP() << kNoPostgres;
-    B::PostgresStoreOptions options;
-    options.Url = db.Url;
-    auto store = std::move(B::PostgresStore::Open(options)).Value();
-    ASSERT_TRUE(store->Seed(MakeSeed("t"), 1).Ok());
+    auto store = OpenSeeded(db);
+    ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->FindTitle("t").Value());
     // What a restart of the server does to the connections the pool holds.
     db.Scalar(
