@@ -1,6 +1,8 @@
 // The simulated clients of bumper-load rooms.
 #include "apps/bumper-load/RoomsClients.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <iostream>
 #include <random>
@@ -14,8 +16,8 @@ namespace BumperLoad {
 using namespace Protocol::Rooms;
 
 ClientThread::ClientThread(Shared& shared, const RoomsLoadOptions& options, Endpoint server,
-                           int firstClient, int clientCount)
-    : _shared(shared), _options(options), _server(std::move(server)) {
+                           int firstClient, int clientCount, bool spin)
+    : _shared(shared), _options(options), _server(std::move(server)), _spin(spin) {
     for (int i = 0; i < clientCount; ++i) {
         SimClient client;
         client.Index = firstClient + i;
@@ -24,17 +26,50 @@ ClientThread::ClientThread(Shared& shared, const RoomsLoadOptions& options, Endp
     }
 }
 
+ENetHost* ClientThread::NewHost(const std::string& towards) {
+    // On loopback each host takes an address of its own, as clients on their own machines have:
+    // with one address for all, the IP identifiers of every datagram the server sends come from
+    // one kernel counter that all its workers' cores write.
+    ENetAddress local{};
+    const bool loopback = towards.starts_with("127.");
+    if (loopback) {
+        const auto n = static_cast<std::uint32_t>(_shared.LocalAddresses.fetch_add(1));
+        local.host = htonl((127u << 24) | (1u << 16) | ((n / 254) << 8) | (n % 254 + 1));
+    }
+    const auto peers = std::min<std::size_t>(4095, _clients.size() + 8);
+    ENetHost* host = enet_host_create(loopback ? &local : nullptr, peers, 2, 0, 0);
+    if (!host && loopback)
+        host = enet_host_create(nullptr, peers, 2, 0, 0);
+    if (!host)
+        return nullptr;
+    // As the server's: with ENet's 256 KiB a thread that loses its core for a few ms on a busy
+    // machine overflows its socket, and the run then measures the generator.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    _hosts.push_back(host);
+    _sockets.push_back({host->socket, POLLIN, 0});
+    return host;
+}
+
+ENetHost* ClientThread::WorkerHost(const std::string& host, std::uint16_t port) {
+    // One host per worker, so that each of this thread's sockets hears from one server core
+    // only, as a client's own socket does; shared, the cores contend for its queue.
+    const std::string key = host + ":" + std::to_string(port);
+    auto found = _workerHosts.find(key);
+    if (found != _workerHosts.end())
+        return found->second;
+    ENetHost* created = NewHost(host);
+    if (created)
+        _workerHosts.emplace(key, created);
+    return created;
+}
+
 void ClientThread::Run() {
-    _host =
-        enet_host_create(nullptr, std::min<std::size_t>(4095, _clients.size() * 2 + 8), 2, 0, 0);
-    if (!_host) {
+    _endpointHost = NewHost(_server.Host);
+    if (!_endpointHost) {
         std::cerr << "bumper-load: cannot create an ENet host\n";
         _shared.Failed += static_cast<int>(_clients.size());
         return;
     }
-    // As the server's: with ENet's 256 KiB a thread that loses its core for a few ms on a busy
-    // machine overflows its socket, and the run then measures the generator.
-    enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     std::mt19937 random(static_cast<unsigned>(_clients.front().Index + 1));
     const auto periodUs = static_cast<std::int64_t>(1e6 / _options.Rate);
     std::uniform_int_distribution<std::int64_t> phase(0, periodUs - 1);
@@ -42,6 +77,7 @@ void ClientThread::Run() {
     std::size_t nextToJoin = 0;
     Phase seen = Phase::Joining;
     double cpuAtWindow = 0;
+    std::int64_t lastServiceUs = 0;
     while (_shared.Now.load() != Phase::Done) {
         const Phase phaseNow = _shared.Now.load();
         if (phaseNow != seen) {
@@ -63,21 +99,34 @@ void ClientThread::Run() {
                     client.NextSendUs = now + phase(random);
                 scheduled = true;
             }
+            const bool inWindow = phaseNow == Phase::Measure;
             for (auto& client : _clients) {
                 if (client.Now != SimClient::State::InRoom)
                     continue;
                 while (client.NextSendUs <= now) {
+                    if (inWindow)
+                        _result.SendLagUs.push_back(
+                            static_cast<std::uint32_t>(now - client.NextSendUs));
                     SendEvent(client, now);
                     client.NextSendUs += periodUs;
                 }
             }
-            enet_host_flush(_host);
+            for (ENetHost* host : _hosts)
+                enet_host_flush(host);
         }
-        ENetEvent event;
-        int result = enet_host_service(_host, &event, 1);
-        while (result > 0) {
-            Handle(event);
-            result = enet_host_service(_host, &event, 0);
+        // A thread asleep between passes is woken by every datagram the server sends it, and on
+        // loopback the sender's core pays for that wake-up (in a VM an interrupt through the
+        // hypervisor: a fifth of a room server's core at 200 rooms). A real client is woken by
+        // its own network card, so while traffic runs a thread with a core of its own polls.
+        const bool spinning = _spin && phaseNow != Phase::Joining;
+        const bool timers = now - lastServiceUs >= 1000;  // ENet's resends and pings
+        if (WaitForTraffic(spinning ? 0 : 1) || timers || !spinning) {
+            for (std::size_t i = 0; i < _hosts.size(); ++i) {
+                if (timers || !spinning || (_sockets[i].revents & POLLIN))
+                    Service(_hosts[i]);
+            }
+            if (timers)
+                lastServiceUs = now;
         }
     }
     for (auto& client : _clients) {
@@ -85,8 +134,25 @@ void ClientThread::Run() {
             enet_peer_disconnect_now(
                 client.Peer, static_cast<std::uint32_t>(DisconnectReason::ClientDisconnect));
     }
-    enet_host_flush(_host);
-    enet_host_destroy(_host);
+    for (ENetHost* host : _hosts) {
+        enet_host_flush(host);
+        enet_host_destroy(host);
+    }
+    _hosts.clear();
+}
+
+void ClientThread::Service(ENetHost* host) {
+    ENetEvent event;
+    int result = enet_host_service(host, &event, 0);
+    while (result > 0) {
+        Handle(event);
+        result = enet_host_service(host, &event, 0);
+    }
+}
+
+bool ClientThread::WaitForTraffic(int waitMs) {
+    // poll reads the queues without their locks, which the server's sends into them take.
+    return poll(_sockets.data(), _sockets.size(), waitMs) > 0;
 }
 
 void ClientThread::Connect(SimClient& client) {
@@ -95,7 +161,7 @@ void ClientThread::Connect(SimClient& client) {
     address.port = _server.Port;
     // The bare relay groups peers by the connect data: room number + 1.
     const auto data = _options.Relay ? static_cast<enet_uint32>(client.Room + 1) : 0;
-    client.Peer = enet_host_connect(_host, &address, 2, data);
+    client.Peer = enet_host_connect(_endpointHost, &address, 2, data);
     if (!client.Peer) {
         Fail(client, "cannot connect");
         return;
@@ -246,10 +312,12 @@ void ClientThread::Joining(SimClient& client, ENetPeer* peer, const std::uint8_t
         client.Ticket = message.String();
         peer->data = nullptr;
         enet_peer_disconnect_later(peer, static_cast<std::uint32_t>(DisconnectReason::Redirected));
+        const std::string workerHost = host.empty() ? _server.Host : host;
         ENetAddress address{};
-        enet_address_set_host_ip(&address, host.empty() ? _server.Host.c_str() : host.c_str());
+        enet_address_set_host_ip(&address, workerHost.c_str());
         address.port = port;
-        client.Peer = enet_host_connect(_host, &address, 2, 0);
+        ENetHost* from = WorkerHost(workerHost, port);
+        client.Peer = from ? enet_host_connect(from, &address, 2, 0) : nullptr;
         if (!client.Peer) {
             Fail(client, "cannot connect");
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,9 +19,10 @@ namespace BumperLoad {
 using Clock = std::chrono::steady_clock;
 
 constexpr int PlayersPerRoom = 4;
-constexpr int ClientsPerHost = 1500;  // an ENet host has at most 4095 peers; joining takes two
+constexpr int ClientsPerHost = 1500;  // per thread; each of its hosts has a peer per client
 // One thread saturates a core near 1,500 clients at 30 Hz; a sixth of that leaves it room on a
-// busy machine, so that the generator is not what a run measures.
+// busy machine, so that the generator is not what a run measures. Threads beyond the CPUs the
+// generator may use would share cores, and then cannot poll: the default stops at the CPUs.
 constexpr int ClientsPerThread = 250;
 constexpr int JoinsInFlightPerHost = 200;
 constexpr std::uint8_t LoadEventCode = 1;
@@ -39,6 +41,7 @@ struct RoomsLoadOptions {
     std::string ServerCpus;
     int Threads = 0;  // 0: one per ClientsPerThread clients
     bool Relay = false;
+    bool NoSpin = false;
 };
 
 /// Microseconds since `origin`.
@@ -56,6 +59,7 @@ struct Shared {
     std::atomic<std::int64_t> WindowEndUs{0};
     std::atomic<int> Joined{0};
     std::atomic<int> Failed{0};
+    std::atomic<int> LocalAddresses{0};               // loopback addresses handed to client hosts
     std::unique_ptr<std::atomic<int>[]> RoomMembers;  // joined clients per room
 };
 
@@ -86,16 +90,19 @@ struct ThreadResult {
     std::uint64_t Disconnects = 0;
     double WindowCpuSeconds = 0;  // this thread's CPU during the measured window
     std::vector<std::uint32_t> LatencyUs;
-    std::map<std::string, int> Failures;  // clients that failed or dropped, by why
+    std::vector<std::uint32_t> SendLagUs;  // how late each event of the window went out
+    std::map<std::string, int> Failures;   // clients that failed or dropped, by why
 };
 
-/// One thread of simulated clients on its own ENet host: joins them through the endpoint and
-/// a worker (or straight to the relay), sends their events and counts what arrives.
+/// One thread of simulated clients: joins them through the endpoint and a worker (or straight to
+/// the relay), sends their events and counts what arrives. It has an ENet host for the endpoint
+/// and one for each worker its clients play on.
 class ClientThread {
 public:
     /// Clients firstClient .. firstClient + clientCount - 1; client i plays in room i / 4.
+    /// With `spin`, the thread polls its socket instead of sleeping while traffic runs.
     ClientThread(Shared& shared, const RoomsLoadOptions& options, Protocol::Rooms::Endpoint server,
-                 int firstClient, int clientCount);
+                 int firstClient, int clientCount, bool spin);
 
     /// Runs the clients until the phase is Done, then disconnects them.
     void Run();
@@ -110,13 +117,21 @@ private:
     void Received(const std::uint8_t* data, std::size_t size, enet_uint8 channel);
     void Handle(ENetEvent& event);
     void Joining(SimClient& client, ENetPeer* peer, const std::uint8_t* data, std::size_t size);
+    ENetHost* NewHost(const std::string& towards);
+    ENetHost* WorkerHost(const std::string& host, std::uint16_t port);
+    void Service(ENetHost* host);
+    bool WaitForTraffic(int waitMs);
 
     Shared& _shared;
     const RoomsLoadOptions& _options;
     Protocol::Rooms::Endpoint _server;
-    std::vector<SimClient> _clients;  // never resized: peers point into it
-    ENetHost* _host = nullptr;
+    std::vector<SimClient> _clients;                // never resized: peers point into it
+    ENetHost* _endpointHost = nullptr;              // also the relay's
+    std::map<std::string, ENetHost*> _workerHosts;  // by the worker's address
+    std::vector<ENetHost*> _hosts;                  // all of them; owned
+    std::vector<pollfd> _sockets;                   // theirs, in the same order
     int _inFlight = 0;
+    bool _spin = false;
     ThreadResult _result;
 };
 

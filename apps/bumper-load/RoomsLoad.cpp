@@ -2,6 +2,7 @@
 // fixed rate, through bumper-rooms or through a bare ENet relay, measuring delivery and latency.
 #include "apps/bumper-load/RoomsLoad.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,6 +33,14 @@ double Percentile(std::vector<std::uint32_t>& sorted, double p) {
         return 0;
     const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(index, sorted.size() - 1)] / 1000.0;
+}
+
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 int RunRoomsLoad(const RoomsLoadOptions& options) {
@@ -81,15 +90,18 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
     Shared shared;
     shared.RoomMembers = std::make_unique<std::atomic<int>[]>(options.Rooms);
     std::vector<std::unique_ptr<ClientThread>> workers;
+    const int usableCpus = UsableCpus();
     const int threadCount =
-        std::max({options.Threads > 0 ? options.Threads
-                                      : (clients + ClientsPerThread - 1) / ClientsPerThread,
+        std::max({options.Threads > 0
+                      ? options.Threads
+                      : std::min((clients + ClientsPerThread - 1) / ClientsPerThread, usableCpus),
                   (clients + ClientsPerHost - 1) / ClientsPerHost, 1});
+    const bool spin = !options.NoSpin && threadCount <= usableCpus;
     for (int t = 0; t < threadCount; ++t) {
         const int first = clients * t / threadCount;
         const int last = clients * (t + 1) / threadCount;
         workers.push_back(
-            std::make_unique<ClientThread>(shared, options, *endpoint, first, last - first));
+            std::make_unique<ClientThread>(shared, options, *endpoint, first, last - first, spin));
     }
     std::vector<std::thread> threads;
     for (auto& worker : workers)
@@ -156,8 +168,11 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
             total.Failures[why] += count;
         total.LatencyUs.insert(total.LatencyUs.end(), result.LatencyUs.begin(),
                                result.LatencyUs.end());
+        total.SendLagUs.insert(total.SendLagUs.end(), result.SendLagUs.begin(),
+                               result.SendLagUs.end());
     }
     std::sort(total.LatencyUs.begin(), total.LatencyUs.end());
+    std::sort(total.SendLagUs.begin(), total.SendLagUs.end());
     const std::uint64_t expected = total.ExpectedInWindow;
     const auto cpuSeconds = [](const rusage& r) {
         return r.ru_utime.tv_sec + r.ru_stime.tv_sec +
@@ -215,14 +230,19 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
     report["server"]["socket_drops_total"] = orNull(serverDropsTotal);
     report["load_cpu_percent"] = 100 * (cpuSeconds(selfAfter) - cpuSeconds(selfBefore)) / window;
     report["load_threads"] = threadCount;
+    report["load_spins"] = spin;
     report["load_hottest_thread_cpu"] = hottestThread;  // fraction of one core
+    const double lagP99 = Percentile(total.SendLagUs, 0.99);
+    report["load_send_lag_ms"] = {
+        {"p99", lagP99}, {"max", total.SendLagUs.empty() ? 0.0 : total.SendLagUs.back() / 1000.0}};
     report["load_socket_drops"] = delta(ownDropsBefore, ownDropsAfter);
     report["load_socket_drops_total"] = orNull(ownDropsTotal);
-    // The generator, not the server, limits a run whose thread ran out of core or whose own
-    // sockets overflowed: its figures then say nothing about the server.
+    // The generator, not the server, limits a run whose threads fell behind their schedule, ran
+    // out of core (a polling thread always uses its whole core, so only its lateness tells) or
+    // whose own sockets overflowed: its figures then say nothing about the server.
     const auto ownDrops = delta(ownDropsBefore, ownDropsAfter);
-    report["load_saturated"] =
-        hottestThread > 0.9 || (ownDrops.is_number() && ownDrops.get<std::uint64_t>() > 0);
+    report["load_saturated"] = lagP99 > 1.0 || (!spin && hottestThread > 0.9) ||
+                               (ownDrops.is_number() && ownDrops.get<std::uint64_t>() > 0);
     std::cout << report.dump() << std::endl;
     return shared.Joined.load() == clients ? 0 : 1;
 }
@@ -253,8 +273,11 @@ void RegisterRoomsLoad(CLI::App& app) {
                     "Start the server with --pin-workers: each worker on one of --server-cpus");
     AddRangedOption(rooms, "--threads", options->Threads,
                     "Client threads, each with its own ENet host and socket (0: one per " +
-                        std::to_string(ClientsPerThread) + " clients)",
+                        std::to_string(ClientsPerThread) + " clients, at most one per usable CPU)",
                     0, 256);
+    rooms->add_flag("--no-spin", options->NoSpin,
+                    "Client threads sleep between passes even with a CPU each (by default they "
+                    "poll while traffic runs, so that the server does not pay for waking them)");
     rooms->add_flag("--relay", options->Relay,
                     "Measure a bare ENet relay of the same traffic instead (the ceiling)");
     rooms->callback([options] {

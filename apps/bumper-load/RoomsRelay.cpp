@@ -33,6 +33,8 @@ int RunRelay(const std::string& listen) {
         std::cerr << "bumper-load: cannot bind " << listen << "\n";
         return 1;
     }
+    // The room server's receive buffer, so that both are measured alike.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     std::cout << "listening on " << endpoint->Host << ":" << bound.port << std::endl;

@@ -2,9 +2,9 @@
 # Rooms per core of bumper-rooms against bumper-load's bare ENet relay, measured alike: the same
 # generator, the server pinned to its own cores and the generator to others, three runs of each.
 # One line per run: target, rooms, run, p99 and max ms, lost, deliveries/s, server socket drops, and
-# whether the generator itself was the limit. Needs a core for the server plus cores for the
-# generator (about one per 250 clients). Runs of both alternate, so that both see the same
-# machine.
+# whether the generator itself was the limit. Needs a core for each worker plus cores for the
+# generator, whose threads poll a CPU each (one thread per 250 clients, up to the CPUs given).
+# Runs of both alternate, so that both see the same machine.
 #
 #   bench/rooms/relay-vs-server.sh BIN_DIR "ROOMS..." [SERVER_CPUS] [LOAD_CPUS] [WORKERS] [TARGETS]
 #   bench/rooms/relay-vs-server.sh build-rel/bin "200 300 350" 14 9-13

@@ -111,25 +111,47 @@ TEST(BumperRooms, ExplainsItsFlagsAndRefusesABadListenAddress) {
 }
 
 TEST(BumperLoad, RoomsEndsWithOneJsonReportOfDeliveriesLatencyAndTheServer) {
-    ChildProcess load({std::string(BUMPER_BINARY_DIR) + "/bin/bumper-load", "rooms", "--rooms", "2",
-                       "--rate", "10", "--seconds", "1", "--warmup", "0.5"});
-    ASSERT_GT(load.Pid(), 0);
-    std::string last;
-    for (std::string line; (line = load.ReadLine()).size();)
-        last = line;
-    EXPECT_EQ(load.Wait(120), 0);
-    const auto report = nlohmann::json::parse(last, nullptr, false);
-    ASSERT_TRUE(report.is_object()) << last;
-    EXPECT_EQ(report["target"], "bumper-rooms");
-    EXPECT_EQ(report["joined"], 8);
-    EXPECT_GE(report["event_bytes"].get<int>(), 40);
-    EXPECT_LE(report["event_bytes"].get<int>(), 50);
-    // Every client sends to the three others of its room, and reliably.
-    EXPECT_GT(report["deliveries"].get<double>(), 0);
-    EXPECT_EQ(report["lost"], 0) << last;
-    for (const char* key : {"p50", "p99", "max"})
-        EXPECT_TRUE(report["latency_ms"][key].is_number()) << key;
-    EXPECT_TRUE(report["deliveries_per_s"].is_number());
-    EXPECT_TRUE(report["server"]["cpu_percent"].is_number()) << last;
-    EXPECT_GT(report["server"]["rss_mb"].get<double>(), 0);
+    // Polling and sleeping client threads, against two workers: a thread then joins its clients
+    // from a host per worker.
+    for (const bool spin : {true, false}) {
+        SCOPED_TRACE(spin ? "polling" : "sleeping");
+        std::vector<std::string> args{std::string(BUMPER_BINARY_DIR) + "/bin/bumper-load",
+                                      "rooms",
+                                      "--rooms",
+                                      "3",
+                                      "--workers",
+                                      "2",
+                                      "--rate",
+                                      "10",
+                                      "--seconds",
+                                      "1",
+                                      "--warmup",
+                                      "0.5",
+                                      "--threads",
+                                      "1"};
+        if (!spin)
+            args.push_back("--no-spin");
+        ChildProcess load(args);
+        ASSERT_GT(load.Pid(), 0);
+        std::string last;
+        for (std::string line; (line = load.ReadLine()).size();)
+            last = line;
+        EXPECT_EQ(load.Wait(120), 0);
+        const auto report = nlohmann::json::parse(last, nullptr, false);
+        ASSERT_TRUE(report.is_object()) << last;
+        EXPECT_EQ(report["target"], "bumper-rooms");
+        EXPECT_EQ(report["joined"], 12);
+        EXPECT_GE(report["event_bytes"].get<int>(), 40);
+        EXPECT_LE(report["event_bytes"].get<int>(), 50);
+        // Every client sends to the three others of its room, and reliably.
+        EXPECT_GT(report["deliveries"].get<double>(), 0);
+        EXPECT_EQ(report["lost"], 0) << last;
+        for (const char* key : {"p50", "p99", "max"})
+            EXPECT_TRUE(report["latency_ms"][key].is_number()) << key;
+        EXPECT_TRUE(report["deliveries_per_s"].is_number());
+        EXPECT_TRUE(report["server"]["cpu_percent"].is_number()) << last;
+        EXPECT_GT(report["server"]["rss_mb"].get<double>(), 0);
+        EXPECT_EQ(report["load_spins"], spin) << last;
+        EXPECT_TRUE(report["load_send_lag_ms"]["p99"].is_number()) << last;
+    }
 }
