@@ -271,10 +271,11 @@ void RegisterRoomsLoad(CLI::App& app) {
                       "Pin the server started here to these CPUs (as taskset -c)");
     rooms->add_flag("--pin-workers", options->PinWorkers,
                     "Start the server with --pin-workers: each worker on one of --server-cpus");
-    AddRangedOption(rooms, "--threads", options->Threads,
-                    "Client threads, each with its own ENet host and socket (0: one per " +
-                        std::to_string(ClientsPerThread) + " clients, at most one per usable CPU)",
-                    0, 256);
+    AddRangedOption(
+        rooms, "--threads", options->Threads,
+        "Client threads, each with a socket for the endpoint and one per worker (0: one per " +
+            std::to_string(ClientsPerThread) + " clients, at most one per usable CPU)",
+        0, 256);
     rooms->add_flag("--no-spin", options->NoSpin,
                     "Client threads sleep between passes even with a CPU each (by default they "
                     "poll while traffic runs, so that the server does not pay for waking them)");
