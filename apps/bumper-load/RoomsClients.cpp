@@ -10,6 +10,7 @@
 #include "apps/bumper-load/ProcessStats.h"
 #include "protocol/rooms/Reader.h"
 #include "protocol/rooms/Writer.h"
+#include "services/rooms/EnetHost.h"
 
 namespace BumperLoad {
 
@@ -44,7 +45,8 @@ ENetHost* ClientThread::NewHost(const std::string& towards) {
         return nullptr;
     // As the server's: with ENet's 256 KiB a thread that loses its core for a few ms on a busy
     // machine overflows its socket, and the run then measures the generator.
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
+                           Services::Rooms::EnetHost::ReceiveBufferBytes);
     _hosts.push_back(host);
     _sockets.push_back({host->socket, POLLIN, 0});
     return host;
@@ -93,6 +95,7 @@ void ClientThread::Run() {
             }
         }
         const std::int64_t now = NowUs(_shared.Origin);
+        std::int64_t waitUs = 1000;  // at most, so that ENet's resends and pings run
         if (phaseNow == Phase::Warmup || phaseNow == Phase::Measure) {
             if (!scheduled) {
                 for (auto& client : _clients)
@@ -110,6 +113,7 @@ void ClientThread::Run() {
                     SendEvent(client, now);
                     client.NextSendUs += periodUs;
                 }
+                waitUs = std::min(waitUs, client.NextSendUs - now);  // a sleep ends on time
             }
             for (ENetHost* host : _hosts)
                 enet_host_flush(host);
@@ -119,15 +123,15 @@ void ClientThread::Run() {
         // hypervisor: a fifth of a room server's core at 200 rooms). A real client is woken by
         // its own network card, so while traffic runs a thread with a core of its own polls.
         const bool spinning = _spin && phaseNow != Phase::Joining;
-        const bool timers = now - lastServiceUs >= 1000;  // ENet's resends and pings
-        if (WaitForTraffic(spinning ? 0 : 1) || timers || !spinning) {
-            for (std::size_t i = 0; i < _hosts.size(); ++i) {
-                if (timers || !spinning || (_sockets[i].revents & POLLIN))
-                    Service(_hosts[i]);
-            }
-            if (timers)
-                lastServiceUs = now;
+        WaitForTraffic(spinning ? 0 : waitUs);
+        // Every host at least each 1 ms, for ENet's resends and pings; between, those with mail.
+        const bool everyHost = !spinning || now - lastServiceUs >= 1000;
+        for (std::size_t i = 0; i < _hosts.size(); ++i) {
+            if (everyHost || (_sockets[i].revents & POLLIN))
+                Service(_hosts[i]);
         }
+        if (everyHost)
+            lastServiceUs = now;
     }
     for (auto& client : _clients) {
         if (client.Peer)
@@ -150,9 +154,13 @@ void ClientThread::Service(ENetHost* host) {
     }
 }
 
-bool ClientThread::WaitForTraffic(int waitMs) {
+void ClientThread::WaitForTraffic(std::int64_t waitUs) {
     // poll reads the queues without their locks, which the server's sends into them take.
-    return poll(_sockets.data(), _sockets.size(), waitMs) > 0;
+    const timespec wait{0, static_cast<long>(std::max<std::int64_t>(0, waitUs) * 1000)};
+    if (ppoll(_sockets.data(), _sockets.size(), &wait, nullptr) <= 0) {
+        for (pollfd& socket : _sockets)
+            socket.revents = 0;
+    }
 }
 
 void ClientThread::Connect(SimClient& client) {

@@ -120,7 +120,7 @@ private:
     ENetHost* NewHost(const std::string& towards);
     ENetHost* WorkerHost(const std::string& host, std::uint16_t port);
     void Service(ENetHost* host);
-    bool WaitForTraffic(int waitMs);
+    void WaitForTraffic(std::int64_t waitUs);  // sets each socket's revents
 
     Shared& _shared;
     const RoomsLoadOptions& _options;

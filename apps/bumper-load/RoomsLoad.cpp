@@ -2,7 +2,6 @@
 // fixed rate, through bumper-rooms or through a bare ENet relay, measuring delivery and latency.
 #include "apps/bumper-load/RoomsLoad.h"
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "apps/bumper-load/RoomsClients.h"
 #include "apps/bumper-load/RoomsRelay.h"
 #include "base/ThreadName.h"
+#include "services/rooms/CpuPinning.h"
 
 using namespace BumperLoad;
 
@@ -33,14 +33,6 @@ double Percentile(std::vector<std::uint32_t>& sorted, double p) {
         return 0;
     const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(index, sorted.size() - 1)] / 1000.0;
-}
-
-int UsableCpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
 }
 
 int RunRoomsLoad(const RoomsLoadOptions& options) {
@@ -90,7 +82,7 @@ int RunRoomsLoad(const RoomsLoadOptions& options) {
     Shared shared;
     shared.RoomMembers = std::make_unique<std::atomic<int>[]>(options.Rooms);
     std::vector<std::unique_ptr<ClientThread>> workers;
-    const int usableCpus = UsableCpus();
+    const int usableCpus = std::max(1, static_cast<int>(Services::Rooms::ProcessCpus().size()));
     const int threadCount =
         std::max({options.Threads > 0
                       ? options.Threads

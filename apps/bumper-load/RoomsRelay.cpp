@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/rooms/Endpoint.h"
+#include "services/rooms/EnetHost.h"
 
 namespace BumperLoad {
 
@@ -34,7 +35,8 @@ int RunRelay(const std::string& listen) {
         return 1;
     }
     // The room server's receive buffer, so that both are measured alike.
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
+                           Services::Rooms::EnetHost::ReceiveBufferBytes);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     std::cout << "listening on " << endpoint->Host << ":" << bound.port << std::endl;

@@ -8,8 +8,8 @@
 namespace Services::Rooms {
 
 Base::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint16_t port,
-                                             std::size_t peers, std::size_t maxPacketBytes,
-                                             Protocol::Rooms::Endpoint& bound) {
+                                         std::size_t peers, std::size_t maxPacketBytes,
+                                         Protocol::Rooms::Endpoint& bound) {
     static std::once_flag once;
     std::call_once(once, [] { enet_initialize(); });
     ENetAddress address{};
@@ -34,14 +34,11 @@ Base::Result<ENetHost*> EnetHost::Create(const std::string& host, std::uint16_t 
 }
 
 Base::Result<ENetHost*> EnetHost::CreateFor(const RoomServerConfig& config, std::size_t peers,
-                                                const std::string& host, std::uint16_t port,
-                                                Protocol::Rooms::Endpoint& bound) {
+                                            const std::string& host, std::uint16_t port,
+                                            Protocol::Rooms::Endpoint& bound) {
     auto created = Create(host, port, peers, config.Limits.MaxMessageBytes * 4, bound);
-    if (created) {
-        // ENet's 256 KiB overflows under a burst of a few hundred rooms; the kernel caps this
-        // at net.core.rmem_max by itself.
-        enet_socket_set_option(created.Value()->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
-    }
+    if (created)
+        enet_socket_set_option(created.Value()->socket, ENET_SOCKOPT_RCVBUF, ReceiveBufferBytes);
     return created;
 }
 

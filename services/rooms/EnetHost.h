@@ -18,13 +18,16 @@ public:
     /// Binds a host on host:port (port 0: ephemeral) for up to `peers` peers and both channels,
     /// with `maxPacketBytes` as ENet's own ceiling. `bound` receives the address in use.
     static Base::Result<ENetHost*> Create(const std::string& host, std::uint16_t port,
-                                              std::size_t peers, std::size_t maxPacketBytes,
-                                              Protocol::Rooms::Endpoint& bound);
+                                          std::size_t peers, std::size_t maxPacketBytes,
+                                          Protocol::Rooms::Endpoint& bound);
     /// A server host for `peers` peers with the message ceiling of the limits and a receive
     /// buffer for bursts (as large as net.core.rmem_max allows, up to 4 MiB).
     static Base::Result<ENetHost*> CreateFor(const RoomServerConfig& config, std::size_t peers,
-                                                 const std::string& host, std::uint16_t port,
-                                                 Protocol::Rooms::Endpoint& bound);
+                                             const std::string& host, std::uint16_t port,
+                                             Protocol::Rooms::Endpoint& bound);
+    /// The receive buffer a server socket asks for: ENet's 256 KiB overflows under a burst of
+    /// a few hundred rooms. The kernel caps it at net.core.rmem_max by itself.
+    static constexpr int ReceiveBufferBytes = 4 << 20;
     /// Peers beyond a host's users, so that refused users can still be told why.
     static constexpr std::size_t RefusalPeers = 64;
     /// The endpoint's peer table: every user passes through it, plus the refusal margin.

@@ -1,59 +1,30 @@
 // A whole match of client programs on standalone servers: a bot drives to the end point, the
 // others see it win, and its progress is saved when it leaves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
+#include <chrono>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "RoomsAndClients.h"
 #include "support/ChildProcess.h"
-#include "support/ServerProgram.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using TestSupport::ChildProcess;
 
 std::string Bin(const std::string& name) {
     return std::string(BUMPER_BINARY_DIR) + "/bin/" + name;
 }
 
-class Match : public ::testing::Test {
+class Match : public TestSupport::RoomsAndClients {
 protected:
-    void SetUp() override {
-        fs::create_directories(dir);
-        auto db = TestSupport::ServerProgram::Start(
-            "bumper-backend",
-            {"--listen", "127.0.0.1:0", "--db", (dir / "backend.db").string(), "--seed",
-             std::string(BUMPER_SOURCE_DIR) + "/assets/backend", "--quiet"});
-        backend = std::move(db.Process);
-        backendAddress = db.Address;
-        ASSERT_FALSE(backendAddress.empty()) << "bumper-backend printed no address";
-        auto server = TestSupport::ServerProgram::Start(
-            "bumper-rooms", {"--listen", "127.0.0.1:0", "--workers", "1"});
-        rooms = std::move(server.Process);
-        roomsAddress = server.Address;
-        ASSERT_FALSE(roomsAddress.empty()) << "bumper-rooms printed no address";
-    }
-    void TearDown() override {
-        clients.clear();
-        rooms.reset();
-        backend.reset();
-        fs::remove_all(dir);
-    }
+    Match() : RoomsAndClients("bumper-e2e-race", Backend::Program) {}
 
     ChildProcess& Client(const std::string& profile, const std::string& role) {
-        clients.push_back(std::make_unique<ChildProcess>(
-            std::vector<std::string>{Bin("bumper"), "--headless", "--data-dir",
-                                     (dir / "profiles").string(), "--profile", profile, "--backend",
-                                     "http://" + backendAddress, "--rooms", roomsAddress, role,
-                                     "--timeout", "240"},
-            ChildProcess::Options().Pipe(ChildProcess::Stream::Stderr,
-                                         ChildProcess::Other::DevNull)));
-        return *clients.back();
+        return RoomsAndClients::Client(profile, {"--timeout", "240"}, role);
     }
     // Reads the log until a line holds `text`; counts on the way the lines holding `counted`.
     static bool Logs(ChildProcess& client, const std::string& text, double seconds,
@@ -72,17 +43,16 @@ protected:
     }
     // What bumper-admin says of the only player whose nickname starts with "Bot".
     std::string BotRecord() {
-        ChildProcess admin(
-            {Bin("bumper-admin"), "players", "list", "--db", (dir / "backend.db").string()},
-            ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
-                                         ChildProcess::Other::DevNull));
+        ChildProcess admin({Bin("bumper-admin"), "players", "list", "--db", BackendDb().string()},
+                           ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
+                                                        ChildProcess::Other::DevNull));
         const std::string list = admin.ReadAll();
         admin.Wait(30);
         const std::regex id(R"("playerId": (\d+))");
         for (auto it = std::sregex_iterator(list.begin(), list.end(), id);
              it != std::sregex_iterator(); ++it) {
-            ChildProcess show({Bin("bumper-admin"), "players", "show", "--db",
-                               (dir / "backend.db").string(), "--player-id", (*it)[1].str()},
+            ChildProcess show({Bin("bumper-admin"), "players", "show", "--db", BackendDb().string(),
+                               "--player-id", (*it)[1].str()},
                               ChildProcess::Options().Pipe(ChildProcess::Stream::Stdout,
                                                            ChildProcess::Other::DevNull));
             const std::string record = show.ReadAll();
@@ -92,11 +62,6 @@ protected:
         }
         return {};
     }
-
-    fs::path dir = fs::temp_directory_path() / ("bumper-e2e-race-" + std::to_string(::getpid()));
-    std::unique_ptr<ChildProcess> backend, rooms;
-    std::string backendAddress, roomsAddress;
-    std::vector<std::unique_ptr<ChildProcess>> clients;
 };
 
 TEST_F(Match, ABotWinsTheRaceTheOthersSeeItAndItsExperienceIsSavedWhenItLeaves) {
