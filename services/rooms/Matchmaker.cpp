@@ -55,6 +55,8 @@ void Matchmaker::ShutdownPeers() {
 }
 
 void Matchmaker::HandleMailbox() {
+    if (!_awaitingSlot.empty())
+        AdmitAwaiting(Clock::now());
     for (SeatAnswer& answer : _answers.TakeAll()) {
         const auto pending = _pending.find(answer.RequestId);
         if (pending == _pending.end()) {
@@ -113,7 +115,7 @@ void Matchmaker::HandleReceive(ENetPeer* enet, ENetPacket* received, enet_uint8 
 void Matchmaker::HandleHello(Peer& peer, Reader& message) {
     const std::int32_t protocol = message.Int();
     std::string gameVersion = message.String();
-    if (peer.Welcomed) {
+    if (peer.Welcomed || peer.AwaitingSlot) {
         _host.Malformed(peer, "second Hello");
         return;
     }
@@ -128,18 +130,43 @@ void Matchmaker::HandleHello(Peer& peer, Reader& message) {
         DropIdleUsers(_counters.Ccu.load() - 1);
         admitted = _users.TryAcquire();
     }
+    peer.GameVersion = std::move(gameVersion);
     if (!admitted) {
-        _counters.CcuRefused.fetch_add(1, std::memory_order_relaxed);
-        _host.Disconnect(peer, DisconnectReason::CcuLimit);
+        peer.AwaitingSlot = true;
+        peer.AwaitingSince = Clock::now();
+        _awaitingSlot.push_back(peer.Enet);
         return;
     }
+    Welcome(peer);
+}
+
+void Matchmaker::Welcome(Peer& peer) {
     peer.HoldsSlot = true;
     peer.Welcomed = true;
     peer.WelcomedAt = Clock::now();
-    peer.GameVersion = std::move(gameVersion);
     Writer welcome(MessageId::Welcome);
     _counters.MessagesOut.fetch_add(SendToPeer(peer.Enet, Channel::Reliable, welcome.Bytes()),
                                     std::memory_order_relaxed);
+}
+
+void Matchmaker::AdmitAwaiting(Clock::time_point now) {
+    std::erase_if(_awaitingSlot, [&](ENetPeer* enet) {
+        Peer* peer = _host.Find(enet);
+        if (!peer || peer->Closing || !peer->AwaitingSlot)
+            return true;
+        const bool admitted = _users.TryAcquire();
+        if (!admitted && now - peer->AwaitingSince <
+                             std::chrono::duration<double>(_config.Limits.SlotGraceSeconds))
+            return false;
+        peer->AwaitingSlot = false;
+        if (admitted) {
+            Welcome(*peer);
+        } else {
+            _counters.CcuRefused.fetch_add(1, std::memory_order_relaxed);
+            _host.Disconnect(*peer, DisconnectReason::CcuLimit);
+        }
+        return true;
+    });
 }
 
 void Matchmaker::HandleJoin(Peer& peer, Reader& message) {
@@ -176,6 +203,8 @@ void Matchmaker::HandleDisconnect(ENetPeer* enet) {
         return;
     if (peer->PendingRequest != 0)
         _pending.erase(peer->PendingRequest);
+    if (peer->AwaitingSlot)
+        std::erase(_awaitingSlot, enet);
     _host.Forget(*peer);
 }
 

@@ -64,6 +64,8 @@ private:
         bool Redirected = false;
         Clock::time_point RedirectedAt;
         std::uint64_t PendingRequest = 0;
+        bool AwaitingSlot = false;  // said hello while every slot was taken
+        Clock::time_point AwaitingSince;
     };
 
     void HandleMailbox();
@@ -73,6 +75,10 @@ private:
     void HandleDisconnect(ENetPeer* enet, enet_uint32) { HandleDisconnect(enet); }
     void HandleHello(Peer& peer, Protocol::Rooms::Reader& message);
     void HandleJoin(Peer& peer, Protocol::Rooms::Reader& message);
+    void Welcome(Peer& peer);
+    /// Welcomes the hellos waiting for a slot that one has come free for, and refuses those
+    /// that have waited the limits' SlotGraceSeconds.
+    void AdmitAwaiting(Clock::time_point now);
     void Housekeeping(Clock::time_point now);
     /// Drops idle users, oldest first, until at most `keep` users are left or none is idle.
     void DropIdleUsers(std::int64_t keep);
@@ -93,7 +99,8 @@ private:
     };
     std::unordered_map<std::uint64_t, Pending> _pending;  // by seat request id
     std::uint64_t _nextRequest = 0;
-    PeerHost<Peer> _host;  // last: its thread ends before the members above go
+    std::vector<ENetPeer*> _awaitingSlot;  // in the order of their hellos
+    PeerHost<Peer> _host;                  // last: its thread ends before the members above go
 };
 
 }  // namespace Services::Rooms

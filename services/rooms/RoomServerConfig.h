@@ -21,6 +21,10 @@ struct RoomLimits {
     std::uint32_t PeerTimeoutMaximumMs = 10000;  // ENet: silence after which it is dropped
     double HandshakeSeconds = 5;  // time to say hello (endpoint) or present a ticket (worker)
     double TicketSeconds = 10;    // a reserved seat waits this long for its player
+    // A hello with every slot taken waits this long for one before it is refused: a player who
+    // leaves a room says hello to the endpoint at once, maybe before its worker hands its slot
+    // back.
+    double SlotGraceSeconds = 0.5;
     std::size_t MaxCachedObjects = 4096;  // network objects one room keeps for late joiners
 };
 

@@ -573,7 +573,8 @@ TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
     ASSERT_TRUE(b.Client.JoinOrCreateRoom("r", {1}));
     ASSERT_TRUE(WaitUntil([&] { return b.Has("join failed 32765 Game full"); }, watching));
     ASSERT_TRUE(a.Client.LeaveRoom());
-    ASSERT_TRUE(WaitUntil([&] { return a.Lines.back() == "connected"; }, watching));
+    ASSERT_TRUE(WaitUntil([&] { return a.Lines.back() == "connected"; }, watching))
+        << testing::PrintToString(a.Lines);
     EXPECT_EQ(most, 2);
     EXPECT_EQ(server.Counters().Ccu.load(), 2);
     b.Client.Disconnect();
@@ -581,6 +582,43 @@ TEST(RoomServiceLimits, ConcurrentUserLimitRefusesWithItsOwnReason) {
     ASSERT_TRUE(c.Client.ConnectUsingSettings(settings, "1.0"));
     ASSERT_TRUE(WaitUntil([&] { return c.Has("connected"); }, all));
     a.Client.Disconnect();
+    c.Client.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return server.Counters().Ccu.load() == 0; }, all));
+    Platform::Log::SetStderr(true);
+}
+
+// A player leaving a room says hello to the endpoint at once; its worker may hand the slot back
+// a moment later. Here the slot a hello waits for is that of a player who quits from a room.
+TEST(RoomServiceLimits, AHelloWhileEverySlotIsTakenWaitsForOneToComeFree) {
+    Platform::Log::SetStderr(false);
+    RoomServerConfig config;
+    config.MaxCcu = 2;
+    config.Limits.SlotGraceSeconds = 30;  // longer than any stall of a loaded test machine
+    RoomServer server(config);
+    ASSERT_TRUE(server.Start().Ok());
+    RoomClientSettings settings;
+    settings.Address = server.Address().ToString();
+    TestClient a("a"), b("b"), c("c");
+    const auto all = [&] {
+        a.Client.Service();
+        b.Client.Service();
+        c.Client.Service();
+    };
+    ASSERT_TRUE(a.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(b.Client.ConnectUsingSettings(settings, "1.0"));
+    ASSERT_TRUE(WaitUntil([&] { return a.Has("connected") && b.Has("connected"); }, all));
+    ASSERT_TRUE(a.Client.JoinOrCreateRoom("r", {4}));
+    ASSERT_TRUE(WaitUntil([&] { return a.Client.InRoom(); }, all));
+    ASSERT_TRUE(c.Client.ConnectUsingSettings(settings, "1.0"));
+    // Its hello is in and waits: nothing is refused, and c hears nothing yet.
+    ASSERT_TRUE(WaitUntil([&] { return server.Counters().MessagesIn.load() >= 5; }, all));
+    EXPECT_TRUE(c.Lines.empty()) << testing::PrintToString(c.Lines);
+    a.Client.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return c.Has("connected"); }, all))
+        << testing::PrintToString(c.Lines);
+    EXPECT_EQ(server.Counters().CcuRefused.load(), 0u);
+    EXPECT_EQ(server.Counters().Ccu.load(), 2);
+    b.Client.Disconnect();
     c.Client.Disconnect();
     ASSERT_TRUE(WaitUntil([&] { return server.Counters().Ccu.load() == 0; }, all));
     Platform::Log::SetStderr(true);
